@@ -1,0 +1,48 @@
+# Shared settings for every Keldara target.
+
+function(keldara_wanted folder out)
+  if(KELDARA_ONLY STREQUAL "")
+    set(${out} TRUE PARENT_SCOPE)
+  elseif(folder IN_LIST KELDARA_ONLY)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(keldara_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(KELDARA_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# keldara_library(NAME SOURCES... [DEPS libs...])
+function(keldara_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  keldara_options(${name})
+endfunction()
+
+# keldara_test(NAME SOURCES... DEPS libs...): one GoogleTest executable registered with CTest.
+function(keldara_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KELDARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  keldara_options(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# keldara_bench(NAME SOURCES... DEPS libs...)
+function(keldara_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE KELDARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  keldara_options(${name})
+endfunction()

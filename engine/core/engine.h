@@ -1,0 +1,127 @@
+#pragma once
+// The engine: clocks, the main loop, the scenes, routines, and the shared services a
+// component reaches through `GetEngine()` (log, random source, wall clock).
+//
+// One frame (`Tick`): pending starts, then as many fixed physics steps as the accumulated
+// scaled time holds, then the frame step, the routines, the late frame step, and finally
+// the deferred destruction.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// Progress of an asynchronous scene load, as the loading bar reads it: it climbs to 0.9
+// while the scene is prepared and reports done once the new scene is active.
+class SceneLoad {
+ public:
+  float Progress() const { return progress_; }
+  bool IsDone() const { return done_; }
+
+ private:
+  friend class Engine;
+  float progress_ = 0;
+  bool done_ = false;
+  int buildIndex = -1;
+  int framesLeft = 0;
+};
+
+class Engine {
+ public:
+  using SceneBuilder = std::function<void(Scene&)>;
+
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // One frame of `realDeltaSeconds` of real time.
+  void Tick(double realDeltaSeconds);
+
+  const Time& GetTime() const { return time_; }
+  float TimeScale() const { return time_.timeScale; }
+  void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+
+  Log& GetLog() { return log_; }
+  Random& GetRandom() { return random_; }
+  const WallClock& Clock() const { return *clock_; }
+  // Replaces the wall clock (tests, the console's `clock`).
+  void SetClock(std::unique_ptr<WallClock> clock) { clock_ = std::move(clock); }
+
+  // The scene being played (null before the first load) and the scene of objects that
+  // survive scene loads.
+  Scene* ActiveScene() const { return active_.get(); }
+  Scene& PersistentScene() { return *persistent_; }
+  // Marks a root object to survive later scene loads.
+  void KeepAcrossLoads(GameObject* object);
+
+  // Scenes by build index, as content describes them.
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+  // Replaces the active scene now.
+  Scene& LoadScene(int buildIndex);
+  // Replaces the active scene over the next frames; the returned progress is polled.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
+  bool HasScene(int buildIndex) const { return builders_.count(buildIndex) > 0; }
+
+  // Routines, owned by components (see Component::StartRoutine).
+  RoutineHandle StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutines(const Component& owner);
+  std::size_t RoutineCount() const { return routines_.size(); }
+
+  // Engine-level stages for services that are not components (physics world, tweens, UI).
+  Event<>& OnBeforePhysicsStep() { return onBeforePhysicsStep_; }
+  Event<>& OnAfterPhysicsStep() { return onAfterPhysicsStep_; }
+  Event<>& OnBeforeFrame() { return onBeforeFrame_; }
+  Event<>& OnAfterFrame() { return onAfterFrame_; }
+  Event<>& OnSceneLoaded() { return onSceneLoaded_; }
+
+  // At most this much scaled time is turned into physics steps in one frame, so a long
+  // stall does not spiral.
+  static constexpr double kMaxStepTimePerFrame = 0.3333;
+
+ private:
+  struct RoutineEntry {
+    std::uint64_t id;
+    Ref<Component> owner;
+    Routine::Handle handle;
+  };
+
+  void RunPhysicsSteps(double scaledDelta);
+  void RunRoutines();
+  void Resume(RoutineEntry& entry);
+  bool WaitOver(WaitState& wait) const;
+  void ArmWait(WaitState& wait) const;
+  void AdvanceLoad();
+  void ForEachScene(void (Scene::*step)());
+
+  Time time_;
+  double accumulator_ = 0;
+  Log log_;
+  Random random_;
+  std::unique_ptr<WallClock> clock_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  struct SceneEntry {
+    std::string name;
+    SceneBuilder builder;
+  };
+  std::map<int, SceneEntry> builders_;
+  std::shared_ptr<SceneLoad> load_;
+  std::vector<RoutineEntry> routines_;
+  std::uint64_t nextRoutineId_ = 1;
+  Event<> onBeforePhysicsStep_, onAfterPhysicsStep_, onBeforeFrame_, onAfterFrame_, onSceneLoaded_;
+};
+
+}  // namespace engine

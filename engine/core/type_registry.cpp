@@ -1,0 +1,41 @@
+#include "engine/core/type_registry.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+template <typename V>
+const V* FindNamed(const std::vector<V>& list, std::string_view name) {
+  const auto it =
+      std::find_if(list.begin(), list.end(), [&](const V& v) { return v.name == name; });
+  return it == list.end() ? nullptr : &*it;
+}
+}  // namespace
+
+const ComponentType::Field* ComponentType::FindField(std::string_view name) const {
+  return FindNamed(fields_, name);
+}
+const ComponentType::Property* ComponentType::FindProperty(std::string_view name) const {
+  return FindNamed(properties_, name);
+}
+const ComponentType::Method* ComponentType::FindMethod(std::string_view name) const {
+  return FindNamed(methods_, name);
+}
+
+const ComponentType* TypeRegistry::Find(std::string_view name) const {
+  const auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* TypeRegistry::Find(std::type_index type) const {
+  const auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::Names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : byName_) out.push_back(name);
+  return out;
+}
+
+}  // namespace engine

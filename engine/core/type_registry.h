@@ -1,0 +1,250 @@
+#pragma once
+// The component type registry: each component type registers its name, its configuration
+// fields, its properties and its operations once. The scene loader reads fields through it
+// and the console reads and writes properties and calls operations through it.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/enum_names.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// A value in content or a console argument that does not fit the field it is meant for.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a field reader may need beyond the value: finding objects named in the value, and
+// running work after every object of the scene exists (references).
+struct ReadContext {
+  std::function<GameObject*(std::string_view path)> findObject;
+  std::function<void(std::function<void()>)> defer;
+  // Named assets of the content (configuration records referenced by name).
+  std::function<const Json*(std::string_view name)> findAsset;
+};
+
+// How a field of type T is read from and written to JSON. The default uses nlohmann's
+// conversions; references to scene objects and components are resolved by path.
+template <typename T>
+struct FieldCodec {
+  static void Read(const Json& j, T& out, ReadContext&) { out = j.get<T>(); }
+  static Json Write(const T& value) { return Json(value); }
+};
+
+namespace detail {
+inline GameObject* ResolvePath(const Json& j, ReadContext& ctx) {
+  if (j.is_null()) return nullptr;
+  if (!j.is_string()) throw FieldError("expected an object path (a string) or null");
+  const std::string path = j.get<std::string>();
+  GameObject* found = ctx.findObject ? ctx.findObject(path) : nullptr;
+  if (!found) throw FieldError("no object at path \"" + path + "\"");
+  return found;
+}
+}  // namespace detail
+
+template <>
+struct FieldCodec<GameObject*> {
+  static void Read(const Json& j, GameObject*& out, ReadContext& ctx) {
+    ctx.defer([&out, j, &ctx] { out = detail::ResolvePath(j, ctx); });
+  }
+  static Json Write(GameObject* value) { return value ? Json(value->Path()) : Json(); }
+};
+
+template <typename T>
+requires std::is_base_of_v<Component, T>
+struct FieldCodec<T*> {
+  // "Path/To/Object" takes the first component of type T on that object.
+  static void Read(const Json& j, T*& out, ReadContext& ctx) {
+    ctx.defer([&out, j, &ctx] {
+      GameObject* o = detail::ResolvePath(j, ctx);
+      if (!o) {
+        out = nullptr;
+        return;
+      }
+      out = o->GetComponent<T>();
+      if (!out)
+        throw FieldError("object \"" + o->Path() + "\" has no component of the expected type");
+    });
+  }
+  static Json Write(T* value) { return value ? Json(value->Object().Path()) : Json(); }
+};
+
+template <typename T>
+struct FieldCodec<std::vector<T>> {
+  static void Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
+    if (!j.is_array()) throw FieldError("expected an array");
+    out.clear();
+    out.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        FieldCodec<T>::Read(j[i], out[i], ctx);
+      } catch (const std::exception& e) {
+        throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      }
+    }
+  }
+  static Json Write(const std::vector<T>& values) {
+    Json j = Json::array();
+    for (const auto& v : values) j.push_back(FieldCodec<T>::Write(v));
+    return j;
+  }
+};
+
+class ComponentType {
+ public:
+  struct Field {
+    std::string name;
+    std::function<void(Component&, const Json&, ReadContext&)> read;
+    std::function<Json(const Component&)> write;
+  };
+  struct Property {
+    std::string name;
+    std::function<Json(const Component&)> get;
+    std::function<void(Component&, const Json&)> set;  // empty when read-only
+  };
+  struct Method {
+    std::string name;
+    std::size_t arity = 0;
+    std::function<Json(Component&, const std::vector<Json>&)> call;
+  };
+
+  const std::string& Name() const { return name_; }
+  std::type_index Type() const { return type_; }
+  std::unique_ptr<Component> Create() const { return factory_(); }
+  const Field* FindField(std::string_view name) const;
+  const Property* FindProperty(std::string_view name) const;
+  const Method* FindMethod(std::string_view name) const;
+  const std::vector<Field>& Fields() const { return fields_; }
+  const std::vector<Property>& Properties() const { return properties_; }
+  const std::vector<Method>& Methods() const { return methods_; }
+
+ private:
+  template <typename T>
+  friend class TypeBuilder;
+  friend class TypeRegistry;
+  ComponentType(std::string name, std::type_index type) : name_(std::move(name)), type_(type) {}
+
+  std::string name_;
+  std::type_index type_;
+  std::function<std::unique_ptr<Component>()> factory_;
+  std::vector<Field> fields_;
+  std::vector<Property> properties_;
+  std::vector<Method> methods_;
+};
+
+namespace detail {
+template <typename T>
+using Bare = std::remove_cvref_t<T>;
+
+template <typename R, typename... A, typename C, typename Fn, std::size_t... I>
+Json CallWith(C& obj, Fn fn, const std::vector<Json>& args, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    (obj.*fn)(args[I].template get<Bare<A>>()...);
+    return Json();
+  } else {
+    return Json((obj.*fn)(args[I].template get<Bare<A>>()...));
+  }
+}
+}  // namespace detail
+
+template <typename T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+  // A configuration field, read from content and shown by the console.
+  template <typename F>
+  TypeBuilder& Field(std::string name, F T::*member) {
+    type_.fields_.push_back({std::move(name),
+                             [member](Component& c, const Json& j, ReadContext& ctx) {
+                               FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+                             },
+                             [member](const Component& c) {
+                               return FieldCodec<F>::Write(static_cast<const T&>(c).*member);
+                             }});
+    return *this;
+  }
+
+  // A property with a real getter and, optionally, a setter.
+  template <typename G>
+  TypeBuilder& Property(std::string name, G (T::*getter)() const) {
+    type_.properties_.push_back(
+        {std::move(name),
+         [getter](const Component& c) { return Json((static_cast<const T&>(c).*getter)()); },
+         {}});
+    return *this;
+  }
+  template <typename G, typename S, typename R>
+  TypeBuilder& Property(std::string name, G (T::*getter)() const, R (T::*setter)(S)) {
+    type_.properties_.push_back(
+        {std::move(name),
+         [getter](const Component& c) { return Json((static_cast<const T&>(c).*getter)()); },
+         [setter](Component& c, const Json& j) {
+           (static_cast<T&>(c).*setter)(j.get<detail::Bare<S>>());
+         }});
+    return *this;
+  }
+
+  // An operation the console may call; arguments are converted from JSON values.
+  template <typename R, typename... A>
+  TypeBuilder& Method(std::string name, R (T::*fn)(A...)) {
+    type_.methods_.push_back(
+        {std::move(name), sizeof...(A), [fn](Component& c, const std::vector<Json>& args) {
+           return detail::CallWith<R, A...>(static_cast<T&>(c), fn, args,
+                                            std::index_sequence_for<A...>{});
+         }});
+    return *this;
+  }
+  template <typename R, typename... A>
+  TypeBuilder& Method(std::string name, R (T::*fn)(A...) const) {
+    type_.methods_.push_back(
+        {std::move(name), sizeof...(A), [fn](Component& c, const std::vector<Json>& args) {
+           return detail::CallWith<R, A...>(static_cast<T&>(c), fn, args,
+                                            std::index_sequence_for<A...>{});
+         }});
+    return *this;
+  }
+
+ private:
+  ComponentType& type_;
+};
+
+class TypeRegistry {
+ public:
+  template <typename T>
+  TypeBuilder<T> Register(std::string name) {
+    auto type = std::unique_ptr<ComponentType>(new ComponentType(name, typeid(T)));
+    if constexpr (std::is_default_constructible_v<T>) {
+      type->factory_ = [] { return std::make_unique<T>(); };
+    }
+    ComponentType& ref = *type;
+    byType_[typeid(T)] = &ref;
+    byName_[std::move(name)] = std::move(type);
+    return TypeBuilder<T>(ref);
+  }
+
+  const ComponentType* Find(std::string_view name) const;
+  const ComponentType* Find(std::type_index type) const;
+  // The registered type of a live component (its most derived registered type).
+  const ComponentType* TypeOf(const Component& component) const { return Find(typeid(component)); }
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
+  std::map<std::type_index, ComponentType*> byType_;
+};
+
+}  // namespace engine
