@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -21,6 +22,28 @@
 #include "engine/core/scene.h"
 
 namespace engine {
+
+// Services that are not scene components (the type registry, localisation, analytics, the
+// save store), found by type. Owned by whoever adds them, usually the program's start-up.
+class Services {
+ public:
+  template <typename T>
+  void Add(T& service) {
+    items_[typeid(T)] = const_cast<std::remove_const_t<T>*>(&service);  // NOLINT: Find<const T> gives it back const
+  }
+  template <typename T>
+  void Remove() {
+    items_.erase(typeid(T));
+  }
+  template <typename T>
+  T* Find() const {
+    const auto it = items_.find(typeid(T));
+    return it == items_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+ private:
+  std::map<std::type_index, void*> items_;
+};
 
 // Progress of an asynchronous scene load, as the loading bar reads it: it climbs to 0.9
 // while the scene is prepared and reports done once the new scene is active.
@@ -80,6 +103,16 @@ class Engine {
   void StopRoutines(const Component& owner);
   std::size_t RoutineCount() const { return routines_.size(); }
 
+  Services& GetServices() { return services_; }
+
+  // The application's focus, pause and quit notifications, raised by the program.
+  void NotifyFocus(bool hasFocus) { onFocus_.Invoke(hasFocus); }
+  void NotifyPause(bool paused) { onPause_.Invoke(paused); }
+  void NotifyQuit() { onQuit_.Invoke(); }
+  Event<bool>& OnFocus() { return onFocus_; }
+  Event<bool>& OnPause() { return onPause_; }
+  Event<>& OnQuit() { return onQuit_; }
+
   // Engine-level stages for services that are not components (physics world, tweens, UI).
   Event<>& OnBeforePhysicsStep() { return onBeforePhysicsStep_; }
   Event<>& OnAfterPhysicsStep() { return onAfterPhysicsStep_; }
@@ -121,6 +154,9 @@ class Engine {
   std::shared_ptr<SceneLoad> load_;
   std::vector<RoutineEntry> routines_;
   std::uint64_t nextRoutineId_ = 1;
+  Services services_;
+  Event<bool> onFocus_, onPause_;
+  Event<> onQuit_;
   Event<> onBeforePhysicsStep_, onAfterPhysicsStep_, onBeforeFrame_, onAfterFrame_, onSceneLoaded_;
 };
 

@@ -1,8 +1,14 @@
 #include "engine/core/type_registry.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/core/format.h"
 
 namespace engine {
+
+double detail::FloatForJson(float value) { return std::stod(ShortestFloat(value)); }
+
 namespace {
 template <typename V>
 const V* FindNamed(const std::vector<V>& list, std::string_view name) {

@@ -36,12 +36,28 @@ struct ReadContext {
   std::function<const Json*(std::string_view name)> findAsset;
 };
 
+// Configuration records that content may write in place or name: a string value is then the
+// name of an entry of the file's "assets". Specialise to opt a type in.
+template <typename T>
+struct IsAssetType : std::false_type {};
+
 // How a field of type T is read from and written to JSON. The default uses nlohmann's
 // conversions; references to scene objects and components are resolved by path.
 template <typename T>
 struct FieldCodec {
-  static void Read(const Json& j, T& out, ReadContext&) { out = j.get<T>(); }
-  static Json Write(const T& value) { return Json(value); }
+  static void Read(const Json& j, T& out, ReadContext& ctx) {
+    if constexpr (IsAssetType<T>::value) {
+      if (j.is_string()) {
+        const std::string name = j.get<std::string>();
+        const Json* asset = ctx.findAsset ? ctx.findAsset(name) : nullptr;
+        if (!asset) throw FieldError("no asset named \"" + name + "\"");
+        out = asset->get<T>();
+        return;
+      }
+    }
+    out = j.get<T>();
+  }
+  static Json Write(const T& value);
 };
 
 namespace detail {
@@ -109,6 +125,8 @@ class ComponentType {
     std::string name;
     std::function<void(Component&, const Json&, ReadContext&)> read;
     std::function<Json(const Component&)> write;
+    // For a field that refers to a component: the component it refers to now.
+    std::function<Component*(const Component&)> target;
   };
   struct Property {
     std::string name;
@@ -149,13 +167,33 @@ namespace detail {
 template <typename T>
 using Bare = std::remove_cvref_t<T>;
 
+// A float shown as JSON: the shortest decimal that reads back as the same float, so that
+// 0.05f prints as 0.05 and not as its double expansion.
+double FloatForJson(float value);
+template <typename V>
+Json ToJsonValue(const V& value) {
+  if constexpr (std::is_same_v<Bare<V>, float>) {
+    return Json(FloatForJson(value));
+  } else {
+    return Json(value);
+  }
+}
+
+}  // namespace detail
+
+template <typename T>
+Json FieldCodec<T>::Write(const T& value) {
+  return detail::ToJsonValue(value);
+}
+
+namespace detail {
 template <typename R, typename... A, typename C, typename Fn, std::size_t... I>
 Json CallWith(C& obj, Fn fn, const std::vector<Json>& args, std::index_sequence<I...>) {
   if constexpr (std::is_void_v<R>) {
     (obj.*fn)(args[I].template get<Bare<A>>()...);
     return Json();
   } else {
-    return Json((obj.*fn)(args[I].template get<Bare<A>>()...));
+    return ToJsonValue((obj.*fn)(args[I].template get<Bare<A>>()...));
   }
 }
 }  // namespace detail
@@ -166,29 +204,40 @@ class TypeBuilder {
   explicit TypeBuilder(ComponentType& type) : type_(type) {}
 
   // A configuration field, read from content and shown by the console.
-  template <typename F>
-  TypeBuilder& Field(std::string name, F T::*member) {
+  template <typename F, typename C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Field(std::string name, F C::*member) {
     type_.fields_.push_back({std::move(name),
                              [member](Component& c, const Json& j, ReadContext& ctx) {
                                FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
                              },
                              [member](const Component& c) {
                                return FieldCodec<F>::Write(static_cast<const T&>(c).*member);
-                             }});
+                             },
+                             {}});
+    if constexpr (std::is_pointer_v<F>) {
+      if constexpr (std::is_base_of_v<Component, std::remove_pointer_t<F>>) {
+        type_.fields_.back().target = [member](const Component& c) -> Component* {
+          return static_cast<const T&>(c).*member;
+        };
+      }
+    }
     return *this;
   }
 
   // A property with a real getter and, optionally, a setter.
-  template <typename G>
-  TypeBuilder& Property(std::string name, G (T::*getter)() const) {
+  template <typename G, typename C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Property(std::string name, G (C::*getter)() const) {
     type_.properties_.push_back(
         {std::move(name),
          [getter](const Component& c) { return Json((static_cast<const T&>(c).*getter)()); },
          {}});
     return *this;
   }
-  template <typename G, typename S, typename R>
-  TypeBuilder& Property(std::string name, G (T::*getter)() const, R (T::*setter)(S)) {
+  template <typename G, typename C, typename S, typename R, typename D>
+    requires std::is_base_of_v<C, T> && std::is_base_of_v<D, T>
+  TypeBuilder& Property(std::string name, G (C::*getter)() const, R (D::*setter)(S)) {
     type_.properties_.push_back(
         {std::move(name),
          [getter](const Component& c) { return Json((static_cast<const T&>(c).*getter)()); },
@@ -199,8 +248,9 @@ class TypeBuilder {
   }
 
   // An operation the console may call; arguments are converted from JSON values.
-  template <typename R, typename... A>
-  TypeBuilder& Method(std::string name, R (T::*fn)(A...)) {
+  template <typename R, typename C, typename... A>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Method(std::string name, R (C::*fn)(A...)) {
     type_.methods_.push_back(
         {std::move(name), sizeof...(A), [fn](Component& c, const std::vector<Json>& args) {
            return detail::CallWith<R, A...>(static_cast<T&>(c), fn, args,
@@ -208,8 +258,9 @@ class TypeBuilder {
          }});
     return *this;
   }
-  template <typename R, typename... A>
-  TypeBuilder& Method(std::string name, R (T::*fn)(A...) const) {
+  template <typename R, typename C, typename... A>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Method(std::string name, R (C::*fn)(A...) const) {
     type_.methods_.push_back(
         {std::move(name), sizeof...(A), [fn](Component& c, const std::vector<Json>& args) {
            return detail::CallWith<R, A...>(static_cast<T&>(c), fn, args,

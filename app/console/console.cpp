@@ -1,0 +1,176 @@
+#include "app/console/console.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/console/model_access.h"
+#include "engine/save/saved_component.h"
+
+namespace Keldara {
+
+namespace {
+
+bool ParseDouble(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+// "playerHealthModel.Health" -> ("playerHealthModel", "Health").
+bool SplitPath(const std::string& path, std::string& field, std::string& member, std::string& error) {
+  const auto dot = path.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == path.size()) {
+    error = "expected MODEL.MEMBER, got \"" + path + "\"";
+    return false;
+  }
+  field = path.substr(0, dot);
+  member = path.substr(dot + 1);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
+  std::vector<std::string> words;
+  std::string current;
+  bool inQuotes = false;
+  bool hasWord = false;
+  for (char c : line) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      hasWord = true;
+    } else if (!inQuotes && (c == ' ' || c == '\t' || c == '\r')) {
+      if (hasWord) words.push_back(std::exchange(current, {}));
+      hasWord = false;
+    } else {
+      current.push_back(c);
+      hasWord = true;
+    }
+  }
+  if (inQuotes) error = "unclosed quote";
+  if (hasWord) words.push_back(current);
+  return words;
+}
+
+Console::Console(GameSession& session) : session_(session) { RegisterCore(); }
+
+void Console::Register(std::string name, std::string usage, std::size_t minArgs, std::size_t maxArgs,
+                       Handler handler) {
+  commands_[std::move(name)] = {std::move(usage), minArgs, maxArgs, std::move(handler)};
+}
+
+std::vector<std::string> Console::Usage() const {
+  std::vector<std::string> out;
+  for (const auto& [name, c] : commands_) out.push_back(c.usage);
+  return out;
+}
+
+ConsoleReply Console::Execute(std::string_view line) {
+  const auto hash = line.find('#');
+  if (hash != std::string_view::npos) line = line.substr(0, hash);
+  std::string error;
+  std::vector<std::string> words = SplitWords(line, error);
+  if (!error.empty()) return ConsoleReply::Fail(error);
+  if (words.empty()) return {};
+  const auto it = commands_.find(words.front());
+  if (it == commands_.end()) return ConsoleReply::Fail("unknown command \"" + words.front() + "\"");
+  const Args args(words.begin() + 1, words.end());
+  const Command& c = it->second;
+  if (args.size() < c.minArgs || args.size() > c.maxArgs) return ConsoleReply::Fail("usage: " + c.usage);
+  return c.handler(args);
+}
+
+void Console::RegisterCore() {
+  GameSession& s = session_;
+  Register("help", "help", 0, 0, [this](const Args&) {
+    ConsoleReply r;
+    for (const auto& u : Usage()) r.lines.push_back(engine::Json(u).dump());
+    return r;
+  });
+  Register("advance", "advance SECONDS", 1, 1, [&s](const Args& a) {
+    double seconds = 0;
+    if (!ParseDouble(a[0], seconds) || seconds < 0) return ConsoleReply::Fail("SECONDS must be a number >= 0");
+    s.Advance(seconds);
+    return ConsoleReply{};
+  });
+  Register("frames", "frames N", 1, 1, [&s](const Args& a) {
+    long long n = 0;
+    if (!ParseInt(a[0], n) || n < 0) return ConsoleReply::Fail("N must be a whole number >= 0");
+    s.Frames(static_cast<int>(n));
+    return ConsoleReply{};
+  });
+  Register("get", "get MODEL.MEMBER", 1, 1, [&s](const Args& a) {
+    std::string field, member, error;
+    ModelTarget target;
+    engine::Json value;
+    if (!SplitPath(a[0], field, member, error) || !FindModel(s.Types(), field, target, error) ||
+        !GetMember(target, member, value, error)) {
+      return ConsoleReply::Fail(error);
+    }
+    return ConsoleReply::Line(value.dump());
+  });
+  Register("set", "set MODEL.MEMBER VALUE", 2, 2, [&s](const Args& a) {
+    std::string field, member, error;
+    ModelTarget target;
+    if (!SplitPath(a[0], field, member, error) || !FindModel(s.Types(), field, target, error) ||
+        !SetMember(target, member, ParseWord(a[1]), error)) {
+      return ConsoleReply::Fail(error);
+    }
+    return ConsoleReply{};
+  });
+  Register("call", "call MODEL.OPERATION [ARGS...]", 1, 16, [&s](const Args& a) {
+    std::string field, member, error;
+    ModelTarget target;
+    std::vector<engine::Json> args;
+    for (std::size_t i = 1; i < a.size(); ++i) args.push_back(ParseWord(a[i]));
+    engine::Json result;
+    if (!SplitPath(a[0], field, member, error) || !FindModel(s.Types(), field, target, error) ||
+        !CallMethod(target, member, args, result, error)) {
+      return ConsoleReply::Fail(error);
+    }
+    return result.is_null() ? ConsoleReply{} : ConsoleReply::Line(result.dump());
+  });
+  Register("dump", "dump MODEL", 1, 1, [&s](const Args& a) {
+    std::string error;
+    ModelTarget target;
+    if (!FindModel(s.Types(), a[0], target, error)) return ConsoleReply::Fail(error);
+    const auto* saved = dynamic_cast<engine::SavedComponent*>(target.component);
+    if (!saved) return ConsoleReply::Fail("\"" + a[0] + "\" is not a saved model");
+    return ConsoleReply::Line(saved->RecordData());
+  });
+  Register("save", "save", 0, 0, [&s](const Args&) {
+    std::string error;
+    if (!s.Saves().Save(error)) return ConsoleReply::Fail("save failed: " + error);
+    return ConsoleReply{};
+  });
+  Register("load", "load", 0, 0, [&s](const Args&) {
+    std::string error;
+    if (!s.Restart(error)) return ConsoleReply::Fail("load failed: " + error);
+    return ConsoleReply{};
+  });
+  Register("timescale", "timescale X", 1, 1, [&s](const Args& a) {
+    double x = 0;
+    if (!ParseDouble(a[0], x) || x < 0) return ConsoleReply::Fail("X must be a number >= 0");
+    s.GetEngine().SetTimeScale(static_cast<float>(x));
+    return ConsoleReply{};
+  });
+  Register("clock", "clock TICKS", 1, 1, [&s](const Args& a) {
+    long long ticks = 0;
+    if (!ParseInt(a[0], ticks) || ticks < 0) return ConsoleReply::Fail("TICKS must be a whole number >= 0");
+    s.UseManualClock().Set(ticks);
+    return ConsoleReply{};
+  });
+  Register("quit", "quit", 0, 0, [](const Args&) {
+    ConsoleReply r;
+    r.quit = true;
+    return r;
+  });
+}
+
+}  // namespace Keldara

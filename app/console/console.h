@@ -1,0 +1,55 @@
+#pragma once
+// The console: text commands that drive and inspect a running game. The headless runner
+// reads them from a script; the developer panel sends them too. Each command answers with
+// its output lines (JSON where it prints a value) or an error saying what went wrong.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/session/game_session.h"
+
+namespace Keldara {
+
+struct ConsoleReply {
+  bool ok = true;
+  std::vector<std::string> lines;  // standard output, one JSON value a line for queries
+  std::string error;
+  bool quit = false;
+
+  static ConsoleReply Fail(std::string why) { return {false, {}, std::move(why), false}; }
+  static ConsoleReply Line(std::string line) { return {true, {std::move(line)}, {}, false}; }
+};
+
+class Console {
+ public:
+  using Args = std::vector<std::string>;
+  using Handler = std::function<ConsoleReply(const Args&)>;
+
+  explicit Console(GameSession& session);
+
+  // Runs one line; blank lines and `#` comments do nothing.
+  ConsoleReply Execute(std::string_view line);
+  // Adds a command; later subsystems add theirs the same way.
+  void Register(std::string name, std::string usage, std::size_t minArgs, std::size_t maxArgs, Handler handler);
+  std::vector<std::string> Usage() const;
+
+ private:
+  struct Command {
+    std::string usage;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    Handler handler;
+  };
+  void RegisterCore();
+
+  GameSession& session_;
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+// Splits a console line into words; double quotes group words ("a b").
+std::vector<std::string> SplitWords(std::string_view line, std::string& error);
+
+}  // namespace Keldara

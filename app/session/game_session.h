@@ -1,0 +1,76 @@
+#pragma once
+// One run of the game: the engine, the content, the save slot and the services the scenes
+// use, booted from the loading scene into the main scene. The headless runner and the
+// desktop client both play through a session.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/content/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/save/save_system.h"
+#include "engine/services/analytics.h"
+
+namespace Keldara {
+
+struct SessionOptions {
+  std::filesystem::path contentDir;
+  std::filesystem::path saveDir;  // empty: the per-user data directory
+  bool newGame = false;
+  std::optional<std::uint64_t> seed;
+  double autoSaveSeconds = 60;
+  bool echoLog = true;
+};
+
+class GameSession {
+ public:
+  static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+  explicit GameSession(SessionOptions options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Opens the slot and runs the loading scene until the main scene is up. False with
+  // `error` (content that does not load, no usable slot, a main scene that never came).
+  bool Boot(std::string& error);
+  // Saves nothing; throws the running game away and boots again from the slot.
+  bool Restart(std::string& error);
+  // Tells the game it quits (it saves) and stops.
+  void Quit();
+
+  void Frames(int count, double frameSeconds = kFrameSeconds);
+  // Runs `seconds` of real time in frames of 1/60 s.
+  void Advance(double seconds);
+
+  engine::Engine& GetEngine() { return *engine_; }
+  const engine::TypeRegistry& Types() const { return types_; }
+  engine::ContentLibrary& Content() { return *content_; }
+  engine::SaveSystem& Saves() { return *saves_; }
+  const SessionOptions& Options() const { return options_; }
+  // Set by the console's `clock`: the wall clock then stays where it is set.
+  engine::ManualWallClock* ManualClock() { return manualClock_; }
+  engine::ManualWallClock& UseManualClock();
+
+ private:
+  bool Start(bool newGame, std::string& error);
+  void Stop();
+
+  SessionOptions options_;
+  engine::TypeRegistry types_;
+  std::unique_ptr<engine::ContentLibrary> content_;
+  std::unique_ptr<engine::FileAnalytics> analytics_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::SaveSystem> saves_;
+  engine::ManualWallClock* manualClock_ = nullptr;
+  std::optional<std::int64_t> manualTicks_;
+};
+
+// The content folder next to the program, or the source tree's when run from a build.
+std::filesystem::path DefaultContentDir(const char* argv0);
+
+}  // namespace Keldara

@@ -1,0 +1,211 @@
+#include "engine/content/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+struct ContentLibrary::BuildState {
+  BuildState(std::string f, Scene& s) : file(std::move(f)), scene(s) {}
+  std::string file;
+  Scene& scene;
+  const Json* assets = nullptr;
+  std::vector<GameObject*> roots;
+  std::vector<std::pair<std::string, std::function<void()>>> deferred;  // (path, work)
+};
+
+namespace {
+
+std::string Escape(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~') {
+      out += "~0";
+    } else if (c == '/') {
+      out += "~1";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+glm::vec3 ReadVec3(const Json& j, const std::string& file, const std::string& path) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+      !j[2].is_number()) {
+    throw ContentError(file, path, "expected an array of three numbers");
+  }
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+const char* TypeName(const Json& j) { return j.type_name(); }
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(std::filesystem::path root, const TypeRegistry& types)
+    : root_(std::move(root)), types_(types) {}
+
+const Json& ContentLibrary::Read(const std::string& relativePath) const {
+  if (const auto it = cache_.find(relativePath); it != cache_.end()) return it->second;
+  // Content names come from content itself or the console: keep them inside the root.
+  const std::filesystem::path rel(relativePath);
+  if (rel.is_absolute() || relativePath.find("..") != std::string::npos) {
+    throw ContentError(relativePath, "", "content paths must stay inside the content folder");
+  }
+  const auto full = root_ / rel;
+  std::ifstream in(full);
+  if (!in) throw ContentError(relativePath, "", "cannot open " + full.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return cache_[relativePath] = Json::parse(text.str());
+  } catch (const Json::parse_error& e) {
+    throw ContentError(relativePath, "", std::string("not valid JSON: ") + e.what());
+  }
+}
+
+namespace {
+void RunDeferred(ContentLibrary::BuildState& build) {
+  for (std::size_t i = 0; i < build.deferred.size(); ++i) {
+    auto work = std::move(build.deferred[i].second);
+    const std::string path = build.deferred[i].first;
+    try {
+      work();
+    } catch (const ContentError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ContentError(build.file, path, e.what());
+    }
+  }
+}
+}  // namespace
+
+void ContentLibrary::BuildScene(const std::string& relativePath, Scene& scene,
+                                const std::function<void(Scene&)>& beforeStart) const {
+  const Json& doc = Read(relativePath);
+  if (!doc.is_object()) throw ContentError(relativePath, "", "expected an object");
+  BuildState build(relativePath, scene);
+  if (doc.contains("assets")) build.assets = &doc["assets"];
+  const auto it = doc.find("objects");
+  if (it == doc.end() || !it->is_array()) {
+    throw ContentError(relativePath, "/objects", "expected an array of objects");
+  }
+  Scene::Construction construction(scene);
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    build.roots.push_back(BuildObject(build, (*it)[i], "/objects/" + std::to_string(i), nullptr));
+  }
+  RunDeferred(build);
+  if (beforeStart) beforeStart(scene);
+}
+
+GameObject* ContentLibrary::Instantiate(const std::string& templateName, Scene& scene,
+                                        GameObject* parent) const {
+  const std::string file = "templates/" + templateName + ".json";
+  const Json& doc = Read(file);
+  BuildState build(file, scene);
+  if (doc.contains("assets")) build.assets = &doc["assets"];
+  GameObject* root = nullptr;
+  {
+    Scene::Construction construction(scene);
+    root = BuildObject(build, doc.contains("object") ? doc["object"] : doc, "", parent);
+    build.roots.push_back(root);
+    RunDeferred(build);
+  }
+  return root;
+}
+
+GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const std::string& path,
+                                        GameObject* parent) const {
+  if (!j.is_object()) throw ContentError(build.file, path, std::string("expected an object, found ") + TypeName(j));
+  GameObject* object = nullptr;
+  if (const auto t = j.find("template"); t != j.end()) {
+    if (!t->is_string()) throw ContentError(build.file, path + "/template", "expected a template name");
+    object = Instantiate(t->get<std::string>(), build.scene, parent);
+  } else {
+    object = build.scene.CreateObject(j.value("name", std::string("Object")), parent);
+  }
+  try {
+    if (j.contains("name")) object->SetName(j.at("name").get<std::string>());
+    if (j.contains("tag")) object->SetTag(j.at("tag").get<std::string>());
+    if (j.contains("layer")) object->SetLayer(j.at("layer").get<int>());
+  } catch (const Json::exception& e) {
+    throw ContentError(build.file, path, std::string("bad name, tag or layer: ") + e.what());
+  }
+  Transform& t = object->GetTransform();
+  if (j.contains("position")) t.SetLocalPosition(ReadVec3(j["position"], build.file, path + "/position"));
+  if (j.contains("rotation")) {
+    const glm::vec3 e = glm::radians(ReadVec3(j["rotation"], build.file, path + "/rotation"));
+    t.SetLocalRotation(glm::quat(e));
+  }
+  if (j.contains("scale")) t.SetLocalScale(ReadVec3(j["scale"], build.file, path + "/scale"));
+  if (const auto c = j.find("components"); c != j.end()) {
+    if (!c->is_array()) throw ContentError(build.file, path + "/components", "expected an array");
+    for (std::size_t i = 0; i < c->size(); ++i) {
+      BuildComponent(build, *object, (*c)[i], path + "/components/" + std::to_string(i));
+    }
+  }
+  if (const auto ch = j.find("children"); ch != j.end()) {
+    if (!ch->is_array()) throw ContentError(build.file, path + "/children", "expected an array");
+    for (std::size_t i = 0; i < ch->size(); ++i) {
+      BuildObject(build, (*ch)[i], path + "/children/" + std::to_string(i), object);
+    }
+  }
+  // Inactive objects are switched off last, so their children still belong to them.
+  if (j.contains("active") && !j["active"].get<bool>()) object->SetActive(false);
+  return object;
+}
+
+void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const Json& j,
+                                    const std::string& path) const {
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+    throw ContentError(build.file, path, "expected a component: {\"type\": NAME, \"fields\": {...}}");
+  }
+  const std::string typeName = j["type"].get<std::string>();
+  const ComponentType* type = types_.Find(typeName);
+  if (!type) throw ContentError(build.file, path + "/type", "unknown component type \"" + typeName + "\"");
+  // A template may already carry the component: fields then override its values.
+  Component* component = nullptr;
+  for (Component* existing : object.Components()) {
+    if (std::type_index(typeid(*existing)) == type->Type()) component = existing;
+  }
+  if (!component) {
+    auto created = type->Create();
+    if (!created) throw ContentError(build.file, path, "type \"" + typeName + "\" cannot be created from content");
+    component = object.AddComponent(std::move(created));
+  }
+  if (j.contains("enabled")) component->SetEnabled(j["enabled"].get<bool>());
+  const auto fields = j.find("fields");
+  if (fields == j.end()) return;
+  if (!fields->is_object()) throw ContentError(build.file, path + "/fields", "expected an object");
+
+  ReadContext ctx;
+  Scene& scene = build.scene;
+  ctx.findObject = [&scene](std::string_view p) { return scene.Find(p); };
+  const Json* assets = build.assets;
+  ctx.findAsset = [assets](std::string_view name) -> const Json* {
+    if (!assets) return nullptr;
+    const auto it = assets->find(std::string(name));
+    return it == assets->end() ? nullptr : &*it;
+  };
+  for (const auto& [name, value] : fields->items()) {
+    const std::string fieldPath = path + "/fields/" + Escape(name);
+    const ComponentType::Field* field = type->FindField(name);
+    if (!field) throw ContentError(build.file, fieldPath, "\"" + typeName + "\" has no field \"" + name + "\"");
+    try {
+      // Deferred reads refer to their context: each piece of deferred work keeps it alive.
+      auto shared = std::make_shared<ReadContext>(ctx);
+      shared->defer = [&build, fieldPath, weak = std::weak_ptr<ReadContext>(shared)](
+                          std::function<void()> work) {
+        build.deferred.emplace_back(fieldPath,
+                                    [work = std::move(work), keep = weak.lock()] { work(); });
+      };
+      field->read(*component, value, *shared);
+    } catch (const ContentError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ContentError(build.file, fieldPath, e.what());
+    }
+  }
+}
+
+}  // namespace engine

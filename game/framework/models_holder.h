@@ -1,0 +1,148 @@
+#pragma once
+// The model registry: one field per model of the main scene. Every controller, view
+// controller and scene component reaches a model through `ModelsHolder::Instance()` at the
+// moment of use. Fields of models that are not part of the game yet stay empty.
+
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+
+namespace Keldara {
+
+class WaterDetector;
+
+namespace Models {
+class ControllersModel;
+class HungerThirstDamageModel;
+class PlayerHealthModel;
+class PlayerFoodModel;
+class PlayerManaModel;
+class PlayerWaterModel;
+class RaycastModel;
+class TargetsModel;
+class AITargetGoupsModel;
+class InteractionCursorsModel;
+class OutlineModel;
+class LevelingModel;
+class MessageViewModel;
+class LootViewModel;
+class CraftModel;
+class HotbarViewModel;
+class IconsModel;
+class EquipmentDamageModel;
+class PlayerAttributesModel;
+class PlayerAttackBonusesModel;
+class PlayerAttackCriticalModel;
+class PlayerAttackDamageModel;
+class PlayerArmorModel;
+class ItemsWithLootModel;
+class CraftMachineViewModel;
+class PlayerDeathModel;
+class PlayerStaminaModel;
+class PlayerFallDamageModel;
+class MoveToOtherInventoryActionModel;
+class WorldObjectsModel;
+class BuildingModel;
+class MainMenuViewModel;
+class PlayerJumpModel;
+class CoinsModel;
+class ItemsWeightModel;
+class QuestsModel;
+class EnemiesModel;
+class MiningResourcesModel;
+class EngineEventsModel;
+class ConsumeItemModel;
+class DayNightCycleModel;
+class SleepingModel;
+class LocalizationModel;
+class GeneralSoundsModel;
+class SoundModel;
+class AdsModel;
+class PurchasesModel;
+class CraftMachineModel;
+class StoreModel;
+class ArmorModel;
+class ControllsModel;
+class TutorialModel;
+class MainQuestsModel;
+class PointersModel;
+class QualityModel;
+class RateGameModel;
+}  // namespace Models
+
+class ModelsHolder : public engine::Component {
+ public:
+  // The registry in use: the first holder created. It survives scene loads.
+  static ModelsHolder* Instance() { return instance; }
+
+  engine::GameObject* playerGO = nullptr;
+  Models::ControllersModel* controllersModel = nullptr;
+  Models::HungerThirstDamageModel* hungerThirstDamageModel = nullptr;
+  Models::PlayerHealthModel* playerHealthModel = nullptr;
+  Models::PlayerFoodModel* playerFoodModel = nullptr;
+  Models::PlayerManaModel* playerManaModel = nullptr;
+  Models::PlayerWaterModel* playerWaterModel = nullptr;
+  Models::RaycastModel* raycastModel = nullptr;
+  Models::TargetsModel* targetsModel = nullptr;
+  Models::AITargetGoupsModel* aiTargetGoupsModel = nullptr;
+  Models::InteractionCursorsModel* interactionCursorsModel = nullptr;
+  Models::OutlineModel* outlineModel = nullptr;
+  Models::LevelingModel* levelingModel = nullptr;
+  Models::MessageViewModel* messageViewModel = nullptr;
+  Models::LootViewModel* lootViewModel = nullptr;
+  Models::CraftModel* craftModel = nullptr;
+  Models::HotbarViewModel* hotbarViewModel = nullptr;
+  Models::IconsModel* iconsModel = nullptr;
+  Models::EquipmentDamageModel* equipmentDamageModel = nullptr;
+  Models::PlayerAttributesModel* playerAttributesModel = nullptr;
+  Models::PlayerAttackBonusesModel* playerAttackBonusesModel = nullptr;
+  Models::PlayerAttackCriticalModel* playerAttackCriticalModel = nullptr;
+  Models::PlayerAttackDamageModel* playerAttackDamageModel = nullptr;
+  Models::PlayerArmorModel* playerArmorModel = nullptr;
+  Models::ItemsWithLootModel* itemsWithLootModel = nullptr;
+  Models::CraftMachineViewModel* craftMachineViewModel = nullptr;
+  Models::PlayerDeathModel* playerDeathModel = nullptr;
+  Models::PlayerStaminaModel* playerStaminaModel = nullptr;
+  Models::PlayerFallDamageModel* playerFallDamageModel = nullptr;
+  Models::MoveToOtherInventoryActionModel* moveToOtherInventoryActionModel = nullptr;
+  Models::WorldObjectsModel* worldObjectsModel = nullptr;
+  Models::BuildingModel* buildingModel = nullptr;
+  WaterDetector* playerWaterDetector = nullptr;
+  Models::MainMenuViewModel* mainMenuViewModel = nullptr;
+  Models::PlayerJumpModel* playerJumpModel = nullptr;
+  Models::CoinsModel* coinsModel = nullptr;
+  Models::ItemsWeightModel* itemsWeightModel = nullptr;
+  Models::QuestsModel* questsModel = nullptr;
+  Models::EnemiesModel* enemiesModel = nullptr;
+  Models::MiningResourcesModel* miningResourcesModel = nullptr;
+  Models::EngineEventsModel* engineEventsModel = nullptr;
+  Models::ConsumeItemModel* consumeItemModel = nullptr;
+  Models::DayNightCycleModel* dayNightCycleModel = nullptr;
+  Models::SleepingModel* sleepingModel = nullptr;
+  Models::LocalizationModel* localizationModel = nullptr;
+  Models::GeneralSoundsModel* generalSoundsModel = nullptr;
+  Models::SoundModel* soundModel = nullptr;
+  Models::AdsModel* adsModel = nullptr;
+  Models::PurchasesModel* purchasesModel = nullptr;
+  Models::CraftMachineModel* craftMachineModel = nullptr;
+  Models::StoreModel* storeModel = nullptr;
+  Models::ArmorModel* armorModel = nullptr;
+  Models::ControllsModel* ControllsModel = nullptr;
+  Models::TutorialModel* TutorialModel = nullptr;
+  Models::MainQuestsModel* mainQuestsModel = nullptr;
+  Models::PointersModel* pointersModel = nullptr;
+  Models::QualityModel* qualityModel = nullptr;
+  Models::RateGameModel* rateGameModel = nullptr;
+
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
+
+ private:
+  static inline ModelsHolder* instance = nullptr;
+};
+
+// Registers the holder; each subsystem registers the holder fields of its own models with
+// `RegisterHolderField` so content can fill them.
+void RegisterModelsHolderType(engine::TypeRegistry& types);
+
+}  // namespace Keldara
