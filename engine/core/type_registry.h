@@ -231,7 +231,7 @@ class TypeBuilder {
   TypeBuilder& Property(std::string name, G (C::*getter)() const) {
     type_.properties_.push_back(
         {std::move(name),
-         [getter](const Component& c) { return Json((static_cast<const T&>(c).*getter)()); },
+         [getter](const Component& c) { return detail::ToJsonValue((static_cast<const T&>(c).*getter)()); },
          {}});
     return *this;
   }
@@ -240,7 +240,7 @@ class TypeBuilder {
   TypeBuilder& Property(std::string name, G (C::*getter)() const, R (D::*setter)(S)) {
     type_.properties_.push_back(
         {std::move(name),
-         [getter](const Component& c) { return Json((static_cast<const T&>(c).*getter)()); },
+         [getter](const Component& c) { return detail::ToJsonValue((static_cast<const T&>(c).*getter)()); },
          [setter](Component& c, const Json& j) {
            (static_cast<T&>(c).*setter)(j.get<detail::Bare<S>>());
          }});

@@ -40,6 +40,7 @@ void SaveSystem::ApplyTo(Scene& scene) {
 void SaveSystem::ApplyTo(SavedComponent& component) {
   const std::string key = KeyOf(component);
   if (key.empty()) return;
+  if (component.Key().empty()) component.SetKey(key);  // so its reports name the record
   if (const auto text = store_.Get(key)) component.ApplyData(*text);
 }
 

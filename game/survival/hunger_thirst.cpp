@@ -22,15 +22,16 @@ void StatDrainController<Model>::OnPhysicsStep() {
   }
 }
 
-class PlayerHungerController final : public StatDrainController<Models::PlayerFoodModel> {
- protected:
-  Models::PlayerFoodModel* GetModel() const override { return ModelsHolder::Instance() ? ModelsHolder::Instance()->playerFoodModel : nullptr; }
-};
+Models::PlayerFoodModel* PlayerHungerController::GetModel() const {
+  return ModelsHolder::Instance() ? ModelsHolder::Instance()->playerFoodModel : nullptr;
+}
 
-class PlayerThirstController final : public StatDrainController<Models::PlayerWaterModel> {
- protected:
-  Models::PlayerWaterModel* GetModel() const override { return ModelsHolder::Instance() ? ModelsHolder::Instance()->playerWaterModel : nullptr; }
-};
+Models::PlayerWaterModel* PlayerThirstController::GetModel() const {
+  return ModelsHolder::Instance() ? ModelsHolder::Instance()->playerWaterModel : nullptr;
+}
+
+template class StatDrainController<Models::PlayerFoodModel>;
+template class StatDrainController<Models::PlayerWaterModel>;
 
 void HungerThirstDamageController::OnPhysicsStep() {
   const ModelsHolder* holder = ModelsHolder::Instance();

@@ -8,6 +8,9 @@
 namespace Keldara {
 
 namespace Models {
+class PlayerFoodModel;
+class PlayerWaterModel;
+
 class HungerThirstDamageModel : public engine::Component {
  public:
   float relativeHealthDamage = 0.05F;
@@ -37,8 +40,15 @@ class StatDrainController : public ControllerBase {
   double timer = 0;
 };
 
-class PlayerHungerController;
-class PlayerThirstController;
+class PlayerHungerController final : public StatDrainController<Models::PlayerFoodModel> {
+ protected:
+  Models::PlayerFoodModel* GetModel() const override;
+};
+
+class PlayerThirstController final : public StatDrainController<Models::PlayerWaterModel> {
+ protected:
+  Models::PlayerWaterModel* GetModel() const override;
+};
 
 class HungerThirstDamageController : public ControllerBase {
  public:

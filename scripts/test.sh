@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything (tests, benchmarks, the client) and runs the whole test suite.
+#   scripts/test.sh            the normal build, in build/test
+#   scripts/test.sh --asan     with address and undefined-behaviour sanitizers, in build/asan
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+jobs="$(nproc)"
+if [ "${1:-}" = "--asan" ]; then
+  dir="$root/build/asan"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELDARA_SANITIZE=ON \
+    -DKELDARA_BENCH=OFF -DKELDARA_CLIENT=OFF >/dev/null
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+  dir="$root/build/test"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$dir" -j "$jobs"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"
