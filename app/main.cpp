@@ -15,7 +15,8 @@
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "usage: keldara [--headless [--script FILE|-] [--keep-going]] [--save-dir DIR] [--new-game]\n"
+  out << "usage: keldara [--headless [--script FILE|-] [--keep-going]] [--save-dir DIR] "
+         "[--new-game]\n"
          "               [--seed N] [--content DIR] [--frames N --screenshot FILE] [--size WxH]\n";
 }
 

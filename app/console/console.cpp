@@ -23,7 +23,8 @@ bool ParseInt(const std::string& text, long long& out) {
 }
 
 // "playerHealthModel.Health" -> ("playerHealthModel", "Health").
-bool SplitPath(const std::string& path, std::string& field, std::string& member, std::string& error) {
+bool SplitPath(const std::string& path, std::string& field, std::string& member,
+               std::string& error) {
   const auto dot = path.find('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == path.size()) {
     error = "expected MODEL.MEMBER, got \"" + path + "\"";
@@ -58,10 +59,12 @@ std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
   return words;
 }
 
-Console::Console(GameSession& session) : session_(session) { RegisterCore(); }
+Console::Console(GameSession& session) : session_(session) {
+  RegisterCore();
+}
 
-void Console::Register(std::string name, std::string usage, std::size_t minArgs, std::size_t maxArgs,
-                       Handler handler) {
+void Console::Register(std::string name, std::string usage, std::size_t minArgs,
+                       std::size_t maxArgs, Handler handler) {
   commands_[std::move(name)] = {std::move(usage), minArgs, maxArgs, std::move(handler)};
 }
 
@@ -82,7 +85,8 @@ ConsoleReply Console::Execute(std::string_view line) {
   if (it == commands_.end()) return ConsoleReply::Fail("unknown command \"" + words.front() + "\"");
   const Args args(words.begin() + 1, words.end());
   const Command& c = it->second;
-  if (args.size() < c.minArgs || args.size() > c.maxArgs) return ConsoleReply::Fail("usage: " + c.usage);
+  if (args.size() < c.minArgs || args.size() > c.maxArgs)
+    return ConsoleReply::Fail("usage: " + c.usage);
   return c.handler(args);
 }
 
@@ -95,7 +99,8 @@ void Console::RegisterCore() {
   });
   Register("advance", "advance SECONDS", 1, 1, [&s](const Args& a) {
     double seconds = 0;
-    if (!ParseDouble(a[0], seconds) || seconds < 0) return ConsoleReply::Fail("SECONDS must be a number >= 0");
+    if (!ParseDouble(a[0], seconds) || seconds < 0)
+      return ConsoleReply::Fail("SECONDS must be a number >= 0");
     s.Advance(seconds);
     return ConsoleReply{};
   });
@@ -162,7 +167,8 @@ void Console::RegisterCore() {
   });
   Register("clock", "clock TICKS", 1, 1, [&s](const Args& a) {
     long long ticks = 0;
-    if (!ParseInt(a[0], ticks) || ticks < 0) return ConsoleReply::Fail("TICKS must be a whole number >= 0");
+    if (!ParseInt(a[0], ticks) || ticks < 0)
+      return ConsoleReply::Fail("TICKS must be a whole number >= 0");
     s.UseManualClock().Set(ticks);
     return ConsoleReply{};
   });

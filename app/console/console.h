@@ -33,7 +33,8 @@ class Console {
   // Runs one line; blank lines and `#` comments do nothing.
   ConsoleReply Execute(std::string_view line);
   // Adds a command; later subsystems add theirs the same way.
-  void Register(std::string name, std::string usage, std::size_t minArgs, std::size_t maxArgs, Handler handler);
+  void Register(std::string name, std::string usage, std::size_t minArgs, std::size_t maxArgs,
+                Handler handler);
   std::vector<std::string> Usage() const;
 
  private:

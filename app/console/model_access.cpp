@@ -4,7 +4,8 @@
 
 namespace Keldara {
 
-bool FindModel(const engine::TypeRegistry& types, const std::string& field, ModelTarget& out, std::string& error) {
+bool FindModel(const engine::TypeRegistry& types, const std::string& field, ModelTarget& out,
+               std::string& error) {
   ModelsHolder* holder = ModelsHolder::Instance();
   if (!holder) {
     error = "there is no models holder (the main scene is not running)";
@@ -30,7 +31,8 @@ bool FindModel(const engine::TypeRegistry& types, const std::string& field, Mode
   return true;
 }
 
-bool GetMember(const ModelTarget& target, const std::string& member, engine::Json& value, std::string& error) {
+bool GetMember(const ModelTarget& target, const std::string& member, engine::Json& value,
+               std::string& error) {
   if (const auto* p = target.type->FindProperty(member)) {
     value = p->get(*target.component);
     return true;
@@ -43,7 +45,8 @@ bool GetMember(const ModelTarget& target, const std::string& member, engine::Jso
   return false;
 }
 
-bool SetMember(const ModelTarget& target, const std::string& member, const engine::Json& value, std::string& error) {
+bool SetMember(const ModelTarget& target, const std::string& member, const engine::Json& value,
+               std::string& error) {
   try {
     if (const auto* p = target.type->FindProperty(member)) {
       if (!p->set) {
@@ -59,23 +62,24 @@ bool SetMember(const ModelTarget& target, const std::string& member, const engin
       return true;
     }
   } catch (const std::exception& e) {
-    error = "cannot set \"" + target.type->Name() + "." + member + "\" to " + value.dump() + ": " + e.what();
+    error = "cannot set \"" + target.type->Name() + "." + member + "\" to " + value.dump() + ": " +
+            e.what();
     return false;
   }
   error = "\"" + target.type->Name() + "\" has no property or field \"" + member + "\"";
   return false;
 }
 
-bool CallMethod(const ModelTarget& target, const std::string& method, const std::vector<engine::Json>& args,
-                engine::Json& result, std::string& error) {
+bool CallMethod(const ModelTarget& target, const std::string& method,
+                const std::vector<engine::Json>& args, engine::Json& result, std::string& error) {
   const auto* m = target.type->FindMethod(method);
   if (!m) {
     error = "\"" + target.type->Name() + "\" has no operation \"" + method + "\"";
     return false;
   }
   if (args.size() != m->arity) {
-    error = "\"" + target.type->Name() + "." + method + "\" takes " + std::to_string(m->arity) + " argument(s), got " +
-            std::to_string(args.size());
+    error = "\"" + target.type->Name() + "." + method + "\" takes " + std::to_string(m->arity) +
+            " argument(s), got " + std::to_string(args.size());
     return false;
   }
   try {

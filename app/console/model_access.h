@@ -15,12 +15,15 @@ struct ModelTarget {
 };
 
 // The model under a holder field; false with `error` naming what is missing.
-bool FindModel(const engine::TypeRegistry& types, const std::string& field, ModelTarget& out, std::string& error);
+bool FindModel(const engine::TypeRegistry& types, const std::string& field, ModelTarget& out,
+               std::string& error);
 
-bool GetMember(const ModelTarget& target, const std::string& member, engine::Json& value, std::string& error);
-bool SetMember(const ModelTarget& target, const std::string& member, const engine::Json& value, std::string& error);
-bool CallMethod(const ModelTarget& target, const std::string& method, const std::vector<engine::Json>& args,
-                engine::Json& result, std::string& error);
+bool GetMember(const ModelTarget& target, const std::string& member, engine::Json& value,
+               std::string& error);
+bool SetMember(const ModelTarget& target, const std::string& member, const engine::Json& value,
+               std::string& error);
+bool CallMethod(const ModelTarget& target, const std::string& method,
+                const std::vector<engine::Json>& args, engine::Json& result, std::string& error);
 
 // A console word as a JSON value: a number, true/false/null, JSON text, or else a string.
 engine::Json ParseWord(const std::string& word);

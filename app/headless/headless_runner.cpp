@@ -7,7 +7,8 @@
 
 namespace Keldara {
 
-int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostream& out,
+                std::ostream& err) {
   std::ifstream file;
   std::istream* in = nullptr;
   if (options.script == "-") {

@@ -14,6 +14,7 @@ struct HeadlessOptions {
 };
 
 // Returns the process exit status: 0 when every command succeeded.
-int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace Keldara

@@ -1,5 +1,7 @@
 #include "app/session/game_session.h"
 
+#include <cmath>
+
 #include "engine/save/save_paths.h"
 #include "game/framework/controllers.h"
 #include "game/framework/models_holder.h"
@@ -16,7 +18,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   content_ = std::make_unique<engine::ContentLibrary>(options_.contentDir, types_);
 }
 
-GameSession::~GameSession() { Stop(); }
+GameSession::~GameSession() {
+  Stop();
+}
 
 engine::ManualWallClock& GameSession::UseManualClock() {
   if (!manualClock_) {
@@ -27,7 +31,9 @@ engine::ManualWallClock& GameSession::UseManualClock() {
   return *manualClock_;
 }
 
-bool GameSession::Boot(std::string& error) { return Start(options_.newGame, error); }
+bool GameSession::Boot(std::string& error) {
+  return Start(options_.newGame, error);
+}
 
 bool GameSession::Restart(std::string& error) {
   if (manualClock_) manualTicks_ = manualClock_->NowTicks();
@@ -99,7 +105,8 @@ bool GameSession::Start(bool newGame, std::string& error) {
       return false;
     }
     const ControllersSystem* controllers = ControllersSystem::Instance();
-    if (e.ActiveScene() && e.ActiveScene()->BuildIndex() == 1 && controllers && controllers->Initialized()) {
+    if (e.ActiveScene() && e.ActiveScene()->BuildIndex() == 1 && controllers &&
+        controllers->Initialized()) {
       return true;
     }
     e.Tick(kFrameSeconds);
@@ -114,7 +121,7 @@ void GameSession::Frames(int count, double frameSeconds) {
 
 void GameSession::Advance(double seconds) {
   // Whole frames of 1/60 s; the rounding keeps 1.0 s at exactly 60 frames.
-  const auto frames = static_cast<long long>(seconds / kFrameSeconds + 0.5);
+  const long long frames = std::llround(seconds / kFrameSeconds);
   for (long long i = 0; i < frames; ++i) engine_->Tick(kFrameSeconds);
 }
 
@@ -122,8 +129,9 @@ std::filesystem::path DefaultContentDir(const char* argv0) {
   std::error_code ec;
   const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
   if (!ec) {
-    for (const auto& candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content",
-                                  exe.parent_path().parent_path() / "share" / "keldara" / "content"}) {
+    for (const auto& candidate :
+         {exe.parent_path() / "content", exe.parent_path().parent_path() / "content",
+          exe.parent_path().parent_path() / "share" / "keldara" / "content"}) {
       if (std::filesystem::exists(candidate / "scenes")) return candidate;
     }
   }

@@ -38,7 +38,9 @@ glm::vec3 ReadVec3(const Json& j, const std::string& file, const std::string& pa
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
-const char* TypeName(const Json& j) { return j.type_name(); }
+const char* TypeName(const Json& j) {
+  return j.type_name();
+}
 
 }  // namespace
 
@@ -116,10 +118,12 @@ GameObject* ContentLibrary::Instantiate(const std::string& templateName, Scene& 
 
 GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const std::string& path,
                                         GameObject* parent) const {
-  if (!j.is_object()) throw ContentError(build.file, path, std::string("expected an object, found ") + TypeName(j));
+  if (!j.is_object())
+    throw ContentError(build.file, path, std::string("expected an object, found ") + TypeName(j));
   GameObject* object = nullptr;
   if (const auto t = j.find("template"); t != j.end()) {
-    if (!t->is_string()) throw ContentError(build.file, path + "/template", "expected a template name");
+    if (!t->is_string())
+      throw ContentError(build.file, path + "/template", "expected a template name");
     object = Instantiate(t->get<std::string>(), build.scene, parent);
   } else {
     object = build.scene.CreateObject(j.value("name", std::string("Object")), parent);
@@ -132,7 +136,8 @@ GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const 
     throw ContentError(build.file, path, std::string("bad name, tag or layer: ") + e.what());
   }
   Transform& t = object->GetTransform();
-  if (j.contains("position")) t.SetLocalPosition(ReadVec3(j["position"], build.file, path + "/position"));
+  if (j.contains("position"))
+    t.SetLocalPosition(ReadVec3(j["position"], build.file, path + "/position"));
   if (j.contains("rotation")) {
     const glm::vec3 e = glm::radians(ReadVec3(j["rotation"], build.file, path + "/rotation"));
     t.SetLocalRotation(glm::quat(e));
@@ -158,11 +163,13 @@ GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const 
 void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const Json& j,
                                     const std::string& path) const {
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-    throw ContentError(build.file, path, "expected a component: {\"type\": NAME, \"fields\": {...}}");
+    throw ContentError(build.file, path,
+                       "expected a component: {\"type\": NAME, \"fields\": {...}}");
   }
   const std::string typeName = j["type"].get<std::string>();
   const ComponentType* type = types_.Find(typeName);
-  if (!type) throw ContentError(build.file, path + "/type", "unknown component type \"" + typeName + "\"");
+  if (!type)
+    throw ContentError(build.file, path + "/type", "unknown component type \"" + typeName + "\"");
   // A template may already carry the component: fields then override its values.
   Component* component = nullptr;
   for (Component* existing : object.Components()) {
@@ -170,7 +177,10 @@ void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const
   }
   if (!component) {
     auto created = type->Create();
-    if (!created) throw ContentError(build.file, path, "type \"" + typeName + "\" cannot be created from content");
+    if (!created) {
+      throw ContentError(build.file, path,
+                         "type \"" + typeName + "\" cannot be created from content");
+    }
     component = object.AddComponent(std::move(created));
   }
   if (j.contains("enabled")) component->SetEnabled(j["enabled"].get<bool>());
@@ -190,12 +200,15 @@ void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const
   for (const auto& [name, value] : fields->items()) {
     const std::string fieldPath = path + "/fields/" + Escape(name);
     const ComponentType::Field* field = type->FindField(name);
-    if (!field) throw ContentError(build.file, fieldPath, "\"" + typeName + "\" has no field \"" + name + "\"");
+    if (!field) {
+      throw ContentError(build.file, fieldPath,
+                         "\"" + typeName + "\" has no field \"" + name + "\"");
+    }
     try {
       // Deferred reads refer to their context: each piece of deferred work keeps it alive.
       auto shared = std::make_shared<ReadContext>(ctx);
-      shared->defer = [&build, fieldPath, weak = std::weak_ptr<ReadContext>(shared)](
-                          std::function<void()> work) {
+      shared->defer = [&build, fieldPath,
+                       weak = std::weak_ptr<ReadContext>(shared)](std::function<void()> work) {
         build.deferred.emplace_back(fieldPath,
                                     [work = std::move(work), keep = weak.lock()] { work(); });
       };

@@ -14,7 +14,8 @@ std::int64_t TicksFromCivil(int year, int month, int day, int hour, int minute, 
   const unsigned doy = (153 * mp + 2) / 5 + static_cast<unsigned>(day) - 1;
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   const std::int64_t daysFromUnix = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-  const std::int64_t seconds = daysFromUnix * 86400 + hour * 3600 + minute * 60 + second;
+  const std::int64_t seconds =
+      daysFromUnix * 86400 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
   return kUnixEpochTicks + seconds * kTicksPerSecond;
 }
 

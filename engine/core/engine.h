@@ -29,7 +29,8 @@ class Services {
  public:
   template <typename T>
   void Add(T& service) {
-    items_[typeid(T)] = const_cast<std::remove_const_t<T>*>(&service);  // NOLINT: Find<const T> gives it back const
+    items_[typeid(T)] =
+        const_cast<std::remove_const_t<T>*>(&service);  // NOLINT: Find<const T> gives it back const
   }
   template <typename T>
   void Remove() {

@@ -21,6 +21,7 @@ class Action {
   Action() = default;
   template <typename F>
   requires std::is_invocable_v<F&, Args...> &&(!std::is_same_v<std::decay_t<F>, Action>)
+      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): constrained away from Action
       Action(F&& f)  // NOLINT(google-explicit-constructor): a lambda is an action
       : fn_(std::make_shared<std::function<void(Args...)>>(std::forward<F>(f))) {}
 

@@ -18,9 +18,10 @@ const char* ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (echo_)
+  if (echo_) {
     std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()),
                  text.data());
+  }
   if (capacity_ == 0) return;
   if (entries_.size() >= capacity_) entries_.erase(entries_.begin());
   entries_.push_back({level, std::string(text)});

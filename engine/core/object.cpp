@@ -126,6 +126,7 @@ void GameObject::RefreshActive() {
   if (want == activeInHierarchy_) return;
   activeInHierarchy_ = want;
   // Steps may add components or switch this object again: walk by index and re-check.
+  // NOLINTNEXTLINE(modernize-loop-convert): the list grows while walked
   for (std::size_t i = 0; i < components_.size(); ++i) {
     if (activeInHierarchy_ != want) return;
     Component& c = *components_[i].component;

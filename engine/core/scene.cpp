@@ -205,6 +205,7 @@ void Scene::QueueStart(Component& c) {
 
 void Scene::RunStarts() {
   // Starts may enable further components; those start in the same pass.
+  // NOLINTNEXTLINE(modernize-loop-convert): the list grows while walked
   for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
     Component* c = pendingStarts_[i].Get();
     if (!c) continue;
@@ -228,8 +229,9 @@ void Scene::RunPhysicsStep() {
 
 void Scene::FlushDestroyed() {
   auto components = std::exchange(componentDestroyQueue_, {});
-  for (auto& [owner, component] : components) {
-    GameObject* object = owner.Get();
+  for (auto& entry : components) {
+    Component* component = entry.second;
+    GameObject* object = entry.first.Get();
     if (!object) continue;
     auto& list = object->components_;
     const auto it = std::find_if(list.begin(), list.end(),

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-double detail::FloatForJson(float value) { return std::stod(ShortestFloat(value)); }
+double detail::FloatForJson(float value) {
+  return std::stod(ShortestFloat(value));
+}
 
 namespace {
 template <typename V>

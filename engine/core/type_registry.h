@@ -205,8 +205,7 @@ class TypeBuilder {
 
   // A configuration field, read from content and shown by the console.
   template <typename F, typename C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Field(std::string name, F C::*member) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, F C::*member) {
     type_.fields_.push_back({std::move(name),
                              [member](Component& c, const Json& j, ReadContext& ctx) {
                                FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
@@ -227,30 +226,30 @@ class TypeBuilder {
 
   // A property with a real getter and, optionally, a setter.
   template <typename G, typename C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Property(std::string name, G (C::*getter)() const) {
-    type_.properties_.push_back(
-        {std::move(name),
-         [getter](const Component& c) { return detail::ToJsonValue((static_cast<const T&>(c).*getter)()); },
-         {}});
+  requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, G (C::*getter)() const) {
+    type_.properties_.push_back({std::move(name),
+                                 [getter](const Component& c) {
+                                   return detail::ToJsonValue((static_cast<const T&>(c).*getter)());
+                                 },
+                                 {}});
     return *this;
   }
   template <typename G, typename C, typename S, typename R, typename D>
-    requires std::is_base_of_v<C, T> && std::is_base_of_v<D, T>
-  TypeBuilder& Property(std::string name, G (C::*getter)() const, R (D::*setter)(S)) {
-    type_.properties_.push_back(
-        {std::move(name),
-         [getter](const Component& c) { return detail::ToJsonValue((static_cast<const T&>(c).*getter)()); },
-         [setter](Component& c, const Json& j) {
-           (static_cast<T&>(c).*setter)(j.get<detail::Bare<S>>());
-         }});
+  requires std::is_base_of_v<C, T> && std::is_base_of_v<D, T> TypeBuilder& Property(
+      std::string name, G (C::*getter)() const, R (D::*setter)(S)) {
+    type_.properties_.push_back({std::move(name),
+                                 [getter](const Component& c) {
+                                   return detail::ToJsonValue((static_cast<const T&>(c).*getter)());
+                                 },
+                                 [setter](Component& c, const Json& j) {
+                                   (static_cast<T&>(c).*setter)(j.get<detail::Bare<S>>());
+                                 }});
     return *this;
   }
 
   // An operation the console may call; arguments are converted from JSON values.
   template <typename R, typename C, typename... A>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Method(std::string name, R (C::*fn)(A...)) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Method(std::string name, R (C::*fn)(A...)) {
     type_.methods_.push_back(
         {std::move(name), sizeof...(A), [fn](Component& c, const std::vector<Json>& args) {
            return detail::CallWith<R, A...>(static_cast<T&>(c), fn, args,
@@ -259,8 +258,7 @@ class TypeBuilder {
     return *this;
   }
   template <typename R, typename C, typename... A>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Method(std::string name, R (C::*fn)(A...) const) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Method(std::string name, R (C::*fn)(A...) const) {
     type_.methods_.push_back(
         {std::move(name), sizeof...(A), [fn](Component& c, const std::vector<Json>& args) {
            return detail::CallWith<R, A...>(static_cast<T&>(c), fn, args,

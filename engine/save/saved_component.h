@@ -40,7 +40,7 @@ class SavedComponentOf : public SavedComponent {
     const ApplyResult result = ApplyRecordText(text, data_, error);
     if (result == ApplyResult::Applied) {
       OnDataApplied();
-    } else if (result == ApplyResult::Failed && object_alive()) {
+    } else if (result == ApplyResult::Failed) {
       GetEngine().GetLog().Error("Saved record \"" + Key() + "\" was not applied: " + error);
     }
   }
@@ -50,9 +50,6 @@ class SavedComponentOf : public SavedComponent {
   // Runs after a record was applied (raise change events here).
   virtual void OnDataApplied() {}
   Data data_{};
-
- private:
-  bool object_alive() const { return !IsDestroyed(); }
 };
 
 }  // namespace engine

@@ -14,7 +14,9 @@ bool ControllersGroup::Contains(ControllerID id) const {
 void from_json(const nlohmann::json& j, ControllersGroup& g) {
   g.controllerIDs = (j.is_array() ? j : j.at("controllerIDs")).get<std::vector<ControllerID>>();
 }
-void to_json(nlohmann::json& j, const ControllersGroup& g) { j = {{"controllerIDs", g.controllerIDs}}; }
+void to_json(nlohmann::json& j, const ControllersGroup& g) {
+  j = {{"controllerIDs", g.controllerIDs}};
+}
 
 void from_json(const nlohmann::json& j, ModifierData& d) {
   d.controllersGroup = j.at("controllersGroup").get<ControllersGroup>();
@@ -27,7 +29,9 @@ void to_json(nlohmann::json& j, const ModifierData& d) {
 void from_json(const nlohmann::json& j, ControllersModifier& m) {
   m.groupsData = (j.is_array() ? j : j.at("groupsData")).get<std::vector<ModifierData>>();
 }
-void to_json(nlohmann::json& j, const ControllersModifier& m) { j = {{"groupsData", m.groupsData}}; }
+void to_json(nlohmann::json& j, const ControllersModifier& m) {
+  j = {{"groupsData", m.groupsData}};
+}
 
 // ---- ControllersSystem ----
 
@@ -47,16 +51,21 @@ void ControllersSystem::OnDestroyed() {
 void ControllersSystem::OnEnabled() {
   if (duplicate) return;
   Initialize();
-  Models::ControllersModel* model = ModelsHolder::Instance() ? ModelsHolder::Instance()->controllersModel : nullptr;
+  Models::ControllersModel* model =
+      ModelsHolder::Instance() ? ModelsHolder::Instance()->controllersModel : nullptr;
   if (!model) {
     Error("There is no controllers model in the models holder");
     return;
   }
-  subscriptions += model->OnApplyModifier.Subscribe([this](ModifierID id) { HandleApplyModifier(id); });
-  subscriptions += model->OnDisableModifier.Subscribe([this](ModifierID id) { HandleDisableModifier(id); });
+  subscriptions +=
+      model->OnApplyModifier.Subscribe([this](ModifierID id) { HandleApplyModifier(id); });
+  subscriptions +=
+      model->OnDisableModifier.Subscribe([this](ModifierID id) { HandleDisableModifier(id); });
 }
 
-void ControllersSystem::OnDisabled() { subscriptions.Clear(); }
+void ControllersSystem::OnDisabled() {
+  subscriptions.Clear();
+}
 
 void ControllersSystem::Initialize() {
   // Each default controller takes the state the applied modifiers give it, so enabling the
@@ -73,7 +82,8 @@ bool ControllersSystem::IsControllerEnabled(ControllerID controllerID) const {
     const ControllersModifier* modifier = modifiersProvider[id];
     if (!modifier) continue;
     for (const ModifierData& data : modifier->GroupsData()) {
-      if (data.controllersGroup.Contains(controllerID)) return data.state == ControllersGroupState::Enabled;
+      if (data.controllersGroup.Contains(controllerID))
+        return data.state == ControllersGroupState::Enabled;
     }
   }
   return defaultControllers.Contains(controllerID);
@@ -100,15 +110,18 @@ bool ControllersSystem::CanApplyModifier(const ControllersModifier& newModifier)
 ControllerBase* ControllersSystem::GetController(ControllerID controllerID) {
   ControllerBase* const* found = controllers.Find(controllerID);
   if (!found || !*found) {
-    Error("There is no controller " + engine::EnumName(controllerID) + " in controllers dictionary");
+    Error("There is no controller " + engine::EnumName(controllerID) +
+          " in controllers dictionary");
     return nullptr;
   }
   return *found;
 }
 
-void ControllersSystem::ApplyControllersGroup(const ControllersGroup& group, ControllersGroupState state) {
+void ControllersSystem::ApplyControllersGroup(const ControllersGroup& group,
+                                              ControllersGroupState state) {
   for (ControllerID id : group.ControllerIDs()) {
-    if (ControllerBase* c = GetController(id)) c->Object().SetActive(state == ControllersGroupState::Enabled);
+    if (ControllerBase* c = GetController(id))
+      c->Object().SetActive(state == ControllersGroupState::Enabled);
   }
 }
 
@@ -119,12 +132,14 @@ void ControllersSystem::HandleApplyModifier(ModifierID id) {
     return;
   }
   if (!CanApplyModifier(*modifier)) {
-    Error("Can't apply modifier " + engine::EnumName(id) + ". There is conflict with applied modifiers");
+    Error("Can't apply modifier " + engine::EnumName(id) +
+          ". There is conflict with applied modifiers");
     return;
   }
   // Copy: switching a controller may run code that reaches the provider.
   const ControllersModifier copy = *modifier;
-  for (const ModifierData& data : copy.GroupsData()) ApplyControllersGroup(data.controllersGroup, data.state);
+  for (const ModifierData& data : copy.GroupsData())
+    ApplyControllersGroup(data.controllersGroup, data.state);
   appliedModifiers.push_back(id);
 }
 
@@ -140,12 +155,15 @@ void ControllersSystem::HandleDisableModifier(ModifierID id) {
   const ControllersModifier copy = *modifier;
   for (const ModifierData& data : copy.GroupsData()) {
     for (ControllerID controllerID : data.controllersGroup.ControllerIDs()) {
-      if (ControllerBase* c = GetController(controllerID)) c->Object().SetActive(IsControllerEnabled(controllerID));
+      if (ControllerBase* c = GetController(controllerID))
+        c->Object().SetActive(IsControllerEnabled(controllerID));
     }
   }
 }
 
-void ControllersSystem::Error(const std::string& text) const { GetEngine().GetLog().Error(text); }
+void ControllersSystem::Error(const std::string& text) const {
+  GetEngine().GetLog().Error(text);
+}
 
 void RegisterControllersTypes(engine::TypeRegistry& types) {
   types.Register<Models::ControllersModel>("ControllersModel")
@@ -161,7 +179,8 @@ void RegisterControllersTypes(engine::TypeRegistry& types) {
 
 }  // namespace Keldara
 
-void engine::FieldCodec<Keldara::ModifiersProvider>::Read(const Json& j, Keldara::ModifiersProvider& out,
+void engine::FieldCodec<Keldara::ModifiersProvider>::Read(const Json& j,
+                                                          Keldara::ModifiersProvider& out,
                                                           ReadContext& ctx) {
   auto resolve = [&ctx](const Json& value) -> const Json& {
     if (!value.is_string()) return value;
@@ -176,7 +195,8 @@ void engine::FieldCodec<Keldara::ModifiersProvider>::Read(const Json& j, Keldara
       modifier = resolve(modifier);
       Json& groups = modifier.is_array() ? modifier : modifier["groupsData"];
       for (Json& data : groups) {
-        if (data.contains("controllersGroup")) data["controllersGroup"] = resolve(data["controllersGroup"]);
+        if (data.contains("controllersGroup"))
+          data["controllersGroup"] = resolve(data["controllersGroup"]);
       }
     }
   }

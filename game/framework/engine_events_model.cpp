@@ -17,7 +17,9 @@ void EngineEventsModel::OnEnabled() {
   });
 }
 
-void EngineEventsModel::OnDisabled() { application.Clear(); }
+void EngineEventsModel::OnDisabled() {
+  application.Clear();
+}
 
 void EngineEventsModel::OnFrame() {
   if (OnFrameTick.HasListeners()) OnFrameTick.Invoke();

@@ -18,7 +18,9 @@ void LoadMainScene::OnEnabled() {
   TryLoadMainScene();
 }
 
-void LoadMainScene::OnDisabled() { subscriptions.Clear(); }
+void LoadMainScene::OnDisabled() {
+  subscriptions.Clear();
+}
 
 void LoadMainScene::TryLoadMainScene() {
   if (load) return;  // one load; later changes of state must not start another
@@ -39,7 +41,9 @@ engine::Routine LoadMainScene::Load() {
   }
 }
 
-void LocalizationInitialization::OnStarted() { StartRoutine(WarmUp()); }
+void LocalizationInitialization::OnStarted() {
+  StartRoutine(WarmUp());
+}
 
 engine::Routine LocalizationInitialization::WarmUp() {
   co_await engine::WaitSeconds{halfLoadDelay};
@@ -48,12 +52,14 @@ engine::Routine LocalizationInitialization::WarmUp() {
 }
 
 void AnalyticsInitialization::OnStarted() {
-  if (auto* analytics = GetEngine().GetServices().Find<engine::IAnalytics>()) analytics->Initialize();
+  if (auto* analytics = GetEngine().GetServices().Find<engine::IAnalytics>())
+    analytics->Initialize();
 }
 
 void RegisterInitializationTypes(engine::TypeRegistry& types) {
   types.Register<InitializableBehaviour>("InitializableBehaviour")
-      .Property("IsInitialized", &InitializableBehaviour::IsInitialized, &InitializableBehaviour::SetIsInitialized);
+      .Property("IsInitialized", &InitializableBehaviour::IsInitialized,
+                &InitializableBehaviour::SetIsInitialized);
   types.Register<LoadMainScene>("LoadMainScene")
       .Field("initializables", &LoadMainScene::initializables)
       .Field("loading", &LoadMainScene::loading)

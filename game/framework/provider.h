@@ -22,8 +22,8 @@ class ProviderSOBase {
   const Value* operator[](const Key& key) const { return datas_.Find(key); }
 
   friend void from_json(const nlohmann::json& j, ProviderSOBase& p) {
-    p.datas_ = j.contains("datas") ? j.at("datas").get<ProviderDictionary>()
-                                   : j.get<ProviderDictionary>();
+    p.datas_ =
+        j.contains("datas") ? j.at("datas").get<ProviderDictionary>() : j.get<ProviderDictionary>();
   }
   friend void to_json(nlohmann::json& j, const ProviderSOBase& p) { j = {{"datas", p.datas_}}; }
 

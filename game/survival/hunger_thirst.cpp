@@ -7,8 +7,12 @@
 namespace Keldara::Controllers {
 
 namespace {
-void Drain(Models::PlayerFoodModel& m) { m.SetFood(m.Food() - m.ReduceValue()); }
-void Drain(Models::PlayerWaterModel& m) { m.SetWater(m.Water() - m.ReduceValue()); }
+void Drain(Models::PlayerFoodModel& m) {
+  m.SetFood(m.Food() - m.ReduceValue());
+}
+void Drain(Models::PlayerWaterModel& m) {
+  m.SetWater(m.Water() - m.ReduceValue());
+}
 }  // namespace
 
 template <typename Model>

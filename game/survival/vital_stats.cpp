@@ -32,7 +32,8 @@ void RegisterVitalStatsTypes(engine::TypeRegistry& types) {
       .Property("FullHealth", &PlayerHealthModel::FullHealth)
       .Property("IsFull", &PlayerHealthModel::IsFull)
       .Property("IsEmpty", &PlayerHealthModel::IsEmpty)
-      .Property("EquipmentBonus", &PlayerHealthModel::EquipmentBonus, &PlayerHealthModel::SetEquipmentBonus)
+      .Property("EquipmentBonus", &PlayerHealthModel::EquipmentBonus,
+                &PlayerHealthModel::SetEquipmentBonus)
       .Property("PlayerAttributesBonus", &PlayerHealthModel::PlayerAttributesBonus,
                 &PlayerHealthModel::SetPlayerAttributesBonus)
       .Method("ResetHealth", &PlayerHealthModel::ResetHealth);
@@ -58,15 +59,16 @@ void RegisterVitalStatsTypes(engine::TypeRegistry& types) {
                  .Field("fullMana", &PlayerManaModel::fullMana)
                  .Property("Mana", &PlayerManaModel::Mana, &PlayerManaModel::SetMana)
                  .Property("FullMana", &PlayerManaModel::FullMana));
-  StatCommon(types.Register<PlayerStaminaModel>("PlayerStaminaModel")
-                 .Field("fullStamina", &PlayerStaminaModel::fullStamina)
-                 .Field("runConsumptionSpeed", &PlayerStaminaModel::runConsumptionSpeed)
-                 .Field("restoreSpeed", &PlayerStaminaModel::restoreSpeed)
-                 .Property("Stamina", &PlayerStaminaModel::Stamina, &PlayerStaminaModel::SetStamina)
-                 .Property("FullStamina", &PlayerStaminaModel::FullStamina)
-                 .Property("RunConsumptionSpeed", &PlayerStaminaModel::RunConsumptionSpeed)
-                 .Property("RestoreSpeed", &PlayerStaminaModel::RestoreSpeed)
-                 .Property("IsRuning", &PlayerStaminaModel::IsRuning, &PlayerStaminaModel::SetIsRuning));
+  StatCommon(
+      types.Register<PlayerStaminaModel>("PlayerStaminaModel")
+          .Field("fullStamina", &PlayerStaminaModel::fullStamina)
+          .Field("runConsumptionSpeed", &PlayerStaminaModel::runConsumptionSpeed)
+          .Field("restoreSpeed", &PlayerStaminaModel::restoreSpeed)
+          .Property("Stamina", &PlayerStaminaModel::Stamina, &PlayerStaminaModel::SetStamina)
+          .Property("FullStamina", &PlayerStaminaModel::FullStamina)
+          .Property("RunConsumptionSpeed", &PlayerStaminaModel::RunConsumptionSpeed)
+          .Property("RestoreSpeed", &PlayerStaminaModel::RestoreSpeed)
+          .Property("IsRuning", &PlayerStaminaModel::IsRuning, &PlayerStaminaModel::SetIsRuning));
 }
 
 }  // namespace Keldara::Models

@@ -21,7 +21,7 @@ void BM_FrameDispatch(benchmark::State& state) {
   e.RegisterScene(0, "bench", [](engine::Scene&) {});
   engine::Scene& scene = e.LoadScene(0);
   for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Counter>();
-  e.Tick(0);  // starts
+  e.Tick(0);                       // starts
   for (auto _ : state) e.Tick(0);  // a zero frame: no physics steps, only the frame steps
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

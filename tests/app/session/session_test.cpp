@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 class Session : public ::testing::Test {
  protected:
   Session() {
-    dir = fs::temp_directory_path() / ("keldara-session-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("keldara-session-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -90,7 +91,8 @@ TEST_F(Session, RecordThatDoesNotParseIsReportedAndTheOthersStillLoad) {
     engine::SystemWallClock clock;
     auto slot = engine::SaveSlot::Open(dir / "slot0.db", log, clock, error);
     ASSERT_TRUE(slot) << error;
-    ASSERT_TRUE(slot->WriteAll({{"PlayerHealthModel", "{oops"}, {"PlayerFoodModel", R"({"food":12})"}}, error));
+    ASSERT_TRUE(slot->WriteAll(
+        {{"PlayerHealthModel", "{oops"}, {"PlayerFoodModel", R"({"food":12})"}}, error));
   }
   GameSession game(Options(false));
   std::string error;
@@ -98,7 +100,8 @@ TEST_F(Session, RecordThatDoesNotParseIsReportedAndTheOthersStillLoad) {
   Console c(game);
   EXPECT_EQ(Run(c, "get playerHealthModel.Health"), "100.0");
   EXPECT_EQ(Run(c, "get playerFoodModel.Food"), "12.0");
-  EXPECT_TRUE(game.GetEngine().GetLog().HasContaining(engine::LogLevel::Error, "\"PlayerHealthModel\""));
+  EXPECT_TRUE(
+      game.GetEngine().GetLog().HasContaining(engine::LogLevel::Error, "\"PlayerHealthModel\""));
 }
 
 TEST_F(Session, CorruptSlotIsMovedAsideAndTheGameStarts) {

@@ -56,9 +56,9 @@ class Lifecycle : public ::testing::Test {
   }
   void Frame(double dt = 1.0 / 60.0) { engine.Tick(dt); }
 
+  std::vector<std::string> journal;  // outlives the engine, whose teardown still writes to it
   engine::Engine engine;
   engine::Scene* scene = nullptr;
-  std::vector<std::string> journal;
 };
 
 using Journal = std::vector<std::string>;

@@ -111,7 +111,8 @@ TEST_F(Controllers, ErrorsUseTheFixedTexts) {
   model->ApplyModifier(ModifierID(42));
   EXPECT_TRUE(Log().Has(engine::LogLevel::Error, "There is no modifier in provider: 42"));
   EXPECT_EQ(system->GetController(C::Ads), nullptr);
-  EXPECT_TRUE(Log().Has(engine::LogLevel::Error, "There is no controller Ads in controllers dictionary"));
+  EXPECT_TRUE(
+      Log().Has(engine::LogLevel::Error, "There is no controller Ads in controllers dictionary"));
   model->ApplyModifier(ModifierID::None);
   EXPECT_TRUE(Log().Has(engine::LogLevel::Error, "There is no modifier in provider: None"));
 }
@@ -120,7 +121,8 @@ TEST_F(Controllers, MissingControllerIsSkippedAndTheRestOfTheGroupSwitches) {
   Start();
   system->ApplyControllersGroup({{C::Ads, C::PlayerHunger}}, S::Disabled);
   EXPECT_FALSE(Active(C::PlayerHunger));
-  EXPECT_TRUE(Log().Has(engine::LogLevel::Error, "There is no controller Ads in controllers dictionary"));
+  EXPECT_TRUE(
+      Log().Has(engine::LogLevel::Error, "There is no controller Ads in controllers dictionary"));
 }
 
 TEST_F(Controllers, ReEnablingTheSystemKeepsWhatAppliedModifiersSay) {

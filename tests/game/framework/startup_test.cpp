@@ -55,7 +55,8 @@ TEST(UniqueAction, ArgumentFormAndObjectKeys) {
 }
 
 TEST(Provider, MissingKeyGivesNull) {
-  ProviderSOBase<int, std::string> p(ProviderSOBase<int, std::string>::ProviderDictionary{{1, "one"}});
+  ProviderSOBase<int, std::string> p(
+      ProviderSOBase<int, std::string>::ProviderDictionary{{1, "one"}});
   ASSERT_NE(p[1], nullptr);
   EXPECT_EQ(*p[1], "one");
   EXPECT_EQ(p[2], nullptr);
@@ -84,7 +85,9 @@ class Startup : public Testing::GameFixture {
     o->SetActive(true);
     return loader;
   }
-  bool MainLoaded() const { return engine.ActiveScene() && engine.ActiveScene()->BuildIndex() == 1; }
+  bool MainLoaded() const {
+    return engine.ActiveScene() && engine.ActiveScene()->BuildIndex() == 1;
+  }
 
   engine::Scene* loadingScene = nullptr;
   Fill fill;

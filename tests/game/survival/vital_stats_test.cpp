@@ -40,8 +40,8 @@ TEST_F(VitalStats, WritesOfTheOtherStats) {
     const char* events;
   };
   const Case cases[] = {
-      {0, -1, 0, "food;"},   // clamped to what was stored: still raised
-      {50, 50, 50, ""},      // equal write: nothing
+      {0, -1, 0, "food;"},  // clamped to what was stored: still raised
+      {50, 50, 50, ""},     // equal write: nothing
       {50, 150, 100, "food;"},
       {50, 20, 20, "food;"},
   };
