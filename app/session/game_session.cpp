@@ -48,6 +48,8 @@ void GameSession::Quit() {
 void GameSession::Stop() {
   saves_.reset();  // no save while the scenes are torn down
   engine_.reset();
+  audio_.reset();
+  localization_.reset();
   manualClock_ = nullptr;
 }
 
@@ -68,6 +70,15 @@ bool GameSession::Start(bool newGame, std::string& error) {
   e.GetServices().Add<engine::IAnalytics>(*analytics_);
   e.GetServices().Add<const engine::TypeRegistry>(types_);
   e.GetServices().Add<engine::ContentLibrary>(*content_);
+  localization_ = std::make_unique<engine::localization::Localization>(
+      e.GetLog(), options_.contentDir / "localization");
+  e.GetServices().Add<engine::localization::Localization>(*localization_);
+  std::vector<std::string> clipErrors;
+  audio_ = std::make_unique<engine::audio::AudioSystem>(
+      e,
+      engine::audio::ClipLibrary::Load(options_.contentDir / "audio" / "clips.json", clipErrors));
+  for (const auto& clipError : clipErrors) e.GetLog().Error(clipError);
+  e.GetServices().Add<engine::audio::AudioSystem>(*audio_);
 
   saves_ = std::make_unique<engine::SaveSystem>(
       e, engine::SlotPath(*saveDir, 0),

@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio_system.h"
 #include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
+#include "engine/localization/localization.h"
 #include "engine/save/save_system.h"
 #include "engine/services/analytics.h"
 
@@ -51,6 +53,8 @@ class GameSession {
   const engine::TypeRegistry& Types() const { return types_; }
   engine::ContentLibrary& Content() { return *content_; }
   engine::SaveSystem& Saves() { return *saves_; }
+  engine::localization::Localization& Localization() { return *localization_; }
+  engine::audio::AudioSystem& Audio() { return *audio_; }
   const SessionOptions& Options() const { return options_; }
   // Set by the console's `clock`: the wall clock then stays where it is set.
   engine::ManualWallClock* ManualClock() { return manualClock_; }
@@ -64,6 +68,9 @@ class GameSession {
   engine::TypeRegistry types_;
   std::unique_ptr<engine::ContentLibrary> content_;
   std::unique_ptr<engine::FileAnalytics> analytics_;
+  // Declared before the engine: components may still reach them while the engine goes.
+  std::unique_ptr<engine::localization::Localization> localization_;
+  std::unique_ptr<engine::audio::AudioSystem> audio_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::SaveSystem> saves_;
   engine::ManualWallClock* manualClock_ = nullptr;

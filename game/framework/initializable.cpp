@@ -1,5 +1,6 @@
 #include "game/framework/initializable.h"
 
+#include "engine/localization/localization.h"
 #include "engine/services/analytics.h"
 
 namespace Keldara {
@@ -47,6 +48,10 @@ void LocalizationInitialization::OnStarted() {
 
 engine::Routine LocalizationInitialization::WarmUp() {
   co_await engine::WaitSeconds{halfLoadDelay};
+  // The lookup loads the tables of the current locale; the text itself is not needed.
+  if (auto* localization = GetEngine().GetServices().Find<engine::localization::Localization>()) {
+    (void)localization->GetLocalizedString("UI Table", "Key_Inventory");
+  }
   co_await engine::WaitSeconds{halfLoadDelay};
   SetIsInitialized(true);
 }

@@ -1,9 +1,11 @@
 #include "game/setup/game_types.h"
 
+#include "engine/audio/audio_source.h"
 #include "game/framework/controllers.h"
 #include "game/framework/engine_events_model.h"
 #include "game/framework/initializable.h"
 #include "game/framework/models_holder.h"
+#include "game/framework/views_system.h"
 #include "game/survival/hunger_thirst.h"
 #include "game/survival/vital_stats.h"
 
@@ -34,6 +36,8 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<Models::EngineEventsModel>("EngineEventsModel");
   Models::RegisterVitalStatsTypes(types);
   RegisterHungerThirstTypes(types);
+  RegisterViewsTypes(types);
+  engine::audio::RegisterAudioTypes(types);
 }
 
 }  // namespace Keldara

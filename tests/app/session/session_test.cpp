@@ -60,6 +60,17 @@ TEST_F(Session, EveryVitalStatSurvivesSaveAndLoad) {
   EXPECT_EQ(Run(c, "dump playerStaminaModel"), R"({"stamina":0.10000000149011612})");
 }
 
+TEST_F(Session, TheLoadingSceneWarmsUpTheUiTableBeforeTheMainScene) {
+  GameSession game(Options(true));
+  std::string error;
+  ASSERT_TRUE(game.Boot(error)) << error;
+  EXPECT_TRUE(
+      game.Localization().IsTableLoaded("UI Table", game.Localization().SelectedLocale().code));
+  EXPECT_EQ(game.GetEngine().ActiveScene()->Name(), "Main");
+  // At least the two waits of 0.25 s of the loading scene have passed.
+  EXPECT_GE(game.GetEngine().GetTime().time, 0.5);
+}
+
 TEST_F(Session, QuittingSavesAndANewGameIgnoresTheSlot) {
   {
     GameSession game(Options(true));

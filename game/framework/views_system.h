@@ -1,0 +1,93 @@
+#pragma once
+// The views system: shows a view by view configuration, taking the view and its controller
+// from pools of their classes (or creating them), places it in its layer, and pools both
+// again once the view has finished hiding. Keyed events mark the begin and end of every
+// show and hide.
+
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/type_registry.h"
+#include "game/framework/provider.h"
+#include "game/framework/unique_action.h"
+#include "game/framework/view_config.h"
+#include "game/framework/views.h"
+
+namespace Keldara {
+
+using ViewsProvider = ProviderSOBase<ViewID, std::string>;  // view id -> template name
+using LayersDictionary = engine::SerializableDictionary<LayerID, engine::GameObject*>;
+
+class ViewsSystem : public engine::Component {
+ public:
+  static ViewsSystem* Instance() { return instance; }
+
+  ViewsProvider viewsProvider;
+  engine::GameObject* viewsPoolTransform = nullptr;
+  LayersDictionary layers;
+  // The factories of templates and controllers; the program sets it.
+  const ViewsRegistry* registry = nullptr;
+
+  // Shows a view of the configuration under `container` (null: its layer). Null, after
+  // logging, when the configuration or its template is unknown.
+  IView* Show(ViewConfigID viewConfigID, engine::GameObject* container = nullptr,
+              ViewData data = nullptr);
+  template <typename V>
+  V* Show(ViewConfigID viewConfigID, engine::GameObject* container = nullptr,
+          ViewData data = nullptr) {
+    IView* view = Show(viewConfigID, container, std::move(data));
+    V* typed = dynamic_cast<V*>(view);
+    if (view && !typed) detail::LogInvalidCast(*this, typeid(V).name(), typeid(*view).name());
+    return typed;
+  }
+  // Hides a view that Show returned. A null view, or one that is not shown (already hidden,
+  // or hiding), is ignored; the latter with a warning.
+  void Hide(IView* view);
+  void HideAll();
+  bool IsShow(ViewConfigID viewConfigID) const;
+  IViewController* GetController(IView* view) const;
+  void ShowLayer(LayerID layerID);
+  void HideLayer(LayerID layerID);
+
+  IUniqueEvent<ViewConfigID>& OnBeginShow() { return OnBeginShowAction; }
+  IUniqueEvent<ViewConfigID>& OnEndShow() { return OnEndShowAction; }
+  IUniqueEvent<ViewConfigID>& OnBeginHide() { return OnBeginHideAction; }
+  IUniqueEvent<ViewConfigID>& OnEndHide() { return OnEndHideAction; }
+  engine::Event<> OnHideAll;
+
+  // Inspection (the console, tests): the shown views by configuration.
+  const std::unordered_map<ViewConfigID, std::vector<IView*>>& ActiveViews() const {
+    return activeViews;
+  }
+  std::size_t PooledViews(std::string_view viewClass) const;
+  std::size_t PooledControllers(std::string_view controllerClass) const;
+
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
+
+ private:
+  IView* TakeView(const ViewConfigData& config, engine::GameObject* container);
+  IViewController* TakeController(const ViewConfigData& config);
+  void HideSteps(IView* view, const ViewConfigData& config);
+  void HandleShown(IView* view);
+  void HandleHidden(IView* view);
+  const ViewConfigData* ConfigOf(IView* view) const;
+  IViewController* ActiveControllerOf(IView* view) const;
+
+  static inline ViewsSystem* instance = nullptr;
+  UniqueAction<ViewConfigID> OnBeginShowAction, OnEndShowAction, OnBeginHideAction, OnEndHideAction;
+  std::unordered_map<std::string_view, std::vector<IView*>> PoolViews;
+  std::unordered_map<std::string_view, std::vector<IViewController*>> PoolControllers;
+  std::vector<std::pair<IView*, IViewController*>> ActiveControllers;
+  std::unordered_map<ViewConfigID, std::vector<IView*>> activeViews;
+  std::unordered_map<IView*, const ViewConfigData*> Configs;
+  engine::Action<IView*> showHandler{[this](IView* v) { HandleShown(v); }};
+  engine::Action<IView*> hideHandler{[this](IView* v) { HandleHidden(v); }};
+};
+
+void RegisterViewsTypes(engine::TypeRegistry& types);
+
+}  // namespace Keldara

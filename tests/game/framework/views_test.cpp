@@ -1,0 +1,255 @@
+#include "game/framework/views_system.h"
+
+#include <gtest/gtest.h>
+
+#include "../game_fixture.h"
+
+namespace Keldara {
+namespace {
+
+class TestView : public ViewBase {};
+
+// An animator the test finishes by hand.
+class ManualAnimator : public IViewAnimator {
+ public:
+  void Play(std::string_view trigger, std::function<void()> done) override {
+    triggers.emplace_back(trigger);
+    pending = std::move(done);
+  }
+  void Finish() { std::exchange(pending, {})(); }
+  std::vector<std::string> triggers;
+  std::function<void()> pending;
+};
+
+class AnimatedView : public ViewAnimateBase {};
+
+struct Note : IDataViewController {
+  std::string text;
+};
+
+class TestController : public ViewControllerDataBase<TestView, Note> {
+ public:
+  int shows = 0;
+  int hides = 0;
+  std::string seen;
+
+ protected:
+  void Show() override {
+    ++shows;
+    seen = Data ? Data->text : "";
+  }
+  void Hide() override { ++hides; }
+};
+
+class AnimatedController : public ViewControllerBase<AnimatedView> {
+ protected:
+  void Show() override {}
+  void Hide() override {}
+};
+
+class Views : public Testing::GameFixture {
+ protected:
+  Views() {
+    engine::GameObject* canvas = scene->CreateObject("Canvas");
+    engine::GameObject* pool = scene->CreateObject("Pool", canvas);
+    pool->SetActive(false);
+    engine::GameObject* o = scene->CreateObject("Views");
+    o->SetActive(false);
+    system = o->AddComponent<ViewsSystem>();
+    system->viewsPoolTransform = pool;
+    for (LayerID id : {LayerID::Base, LayerID::Window, LayerID::Popup}) {
+      system->layers.Set(id, scene->CreateObject(engine::EnumName(id), canvas));
+    }
+    ViewsProvider::ProviderDictionary templates;
+    templates.Set(ViewID::Message, "Message");
+    templates.Set(ViewID::Hotbar, "Hotbar");
+    templates.Set(ViewID::InteractCursor, "InteractCursor");
+    templates.Set(ViewID::QuestionPopup, "QuestionPopup");
+    system->viewsProvider = ViewsProvider(templates);
+    auto plain = [this](engine::Scene& s, engine::GameObject* parent) -> IView* {
+      ++built;
+      return s.CreateObject("View", parent)->AddComponent<TestView>();
+    };
+    registry.AddTemplate("Message", plain);
+    registry.AddTemplate("Hotbar", plain);
+    registry.AddTemplate("InteractCursor", plain);
+    registry.AddTemplate("QuestionPopup",
+                         [this](engine::Scene& s, engine::GameObject* parent) -> IView* {
+                           auto* v = s.CreateObject("Popup", parent)->AddComponent<AnimatedView>();
+                           v->_animator = &animator;
+                           return v;
+                         });
+    for (const char* c : {"MessageViewController", "HotbarViewController",
+                          "LootCursorViewController", "PickupCursorViewController"}) {
+      registry.AddController<TestController>(c);
+    }
+    registry.AddController<AnimatedController>("QuestionPopupViewController");
+    system->registry = &registry;
+    o->SetActive(true);
+    for (auto* e : {&system->OnBeginShow(), &system->OnEndShow(), &system->OnBeginHide(),
+                    &system->OnEndHide()}) {
+      const char* name = e == &system->OnBeginShow()   ? "beginShow;"
+                         : e == &system->OnEndShow()   ? "endShow;"
+                         : e == &system->OnBeginHide() ? "beginHide;"
+                                                       : "endHide;";
+      for (ViewConfigID id : {ViewConfigID::Message, ViewConfigID::QuestionPopup}) {
+        e->AddListener(id, [this, name, id] { journal += engine::EnumName(id) + ":" + name; });
+      }
+    }
+  }
+
+  ViewsSystem* system = nullptr;
+  ViewsRegistry registry;
+  ManualAnimator animator;
+  int built = 0;
+  std::string journal;
+};
+
+TEST_F(Views, ShowHideShowReusesTheViewAndTheController) {
+  IView* first = system->Show(ViewConfigID::Message);
+  ASSERT_NE(first, nullptr);
+  auto* controller = dynamic_cast<TestController*>(system->GetController(first));
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(first->ViewObject().Parent(), *system->layers.Find(LayerID::Base));
+  system->Hide(first);
+  EXPECT_FALSE(first->ViewObject().ActiveSelf());
+  EXPECT_EQ(first->ViewObject().Parent(), system->viewsPoolTransform);
+  IView* again = system->Show(ViewConfigID::Message);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(system->GetController(again), controller);
+  EXPECT_EQ(controller->shows, 2);
+  EXPECT_EQ(controller->hides, 1);
+  EXPECT_EQ(built, 1);
+}
+
+TEST_F(Views, TwoShownAtOnceAreBothPooledAndBothReused) {
+  IView* a = system->Show(ViewConfigID::Message);
+  IView* b = system->Show(ViewConfigID::Message);
+  EXPECT_NE(a, b);
+  system->Hide(a);
+  system->Hide(b);
+  EXPECT_EQ(system->PooledViews("MessageView"), 2U);
+  EXPECT_EQ(system->PooledControllers("MessageViewController"), 2U);
+  IView* c = system->Show(ViewConfigID::Message);
+  IView* d = system->Show(ViewConfigID::Message);
+  EXPECT_TRUE((c == a && d == b) || (c == b && d == a));
+  EXPECT_EQ(built, 2);
+}
+
+TEST_F(Views, EventOrderForPlainAndAnimatedViews) {
+  IView* plain = system->Show(ViewConfigID::Message);
+  EXPECT_EQ(journal, "Message:beginShow;Message:endShow;");  // before Show returns
+  journal.clear();
+  system->Hide(plain);
+  EXPECT_EQ(journal, "Message:endHide;Message:beginHide;");
+
+  journal.clear();
+  IView* animated = system->Show(ViewConfigID::QuestionPopup);
+  EXPECT_EQ(journal, "QuestionPopup:beginShow;");
+  animator.Finish();
+  EXPECT_EQ(journal, "QuestionPopup:beginShow;QuestionPopup:endShow;");
+  journal.clear();
+  system->Hide(animated);
+  EXPECT_FALSE(system->IsShow(ViewConfigID::QuestionPopup));  // while the hide still runs
+  EXPECT_EQ(journal, "QuestionPopup:beginHide;");
+  EXPECT_EQ(system->PooledViews("QuestionPopupView"), 0U);
+  system->Hide(animated);  // hiding: ignored, not pooled twice
+  animator.Finish();
+  EXPECT_EQ(journal, "QuestionPopup:beginHide;QuestionPopup:endHide;");
+  EXPECT_EQ(system->PooledViews("QuestionPopupView"), 1U);
+  EXPECT_EQ(animator.triggers, (std::vector<std::string>{"Show", "Hide"}));
+}
+
+TEST_F(Views, SecondHideIsIgnoredWithAWarning) {
+  IView* v = system->Show(ViewConfigID::Message);
+  system->Hide(v);
+  system->Hide(v);
+  system->Hide(nullptr);
+  EXPECT_EQ(system->PooledViews("MessageView"), 1U);
+  EXPECT_EQ(Log().Count(engine::LogLevel::Warning), 1U);
+  IView* a = system->Show(ViewConfigID::Message);
+  IView* b = system->Show(ViewConfigID::Message);
+  EXPECT_NE(a, b);
+}
+
+TEST_F(Views, KeyedListenersHearOnlyTheirConfiguration) {
+  int hotbar = 0;
+  system->OnEndShow().AddListener(ViewConfigID::Hotbar, [&] { ++hotbar; });
+  system->Show(ViewConfigID::Message);
+  EXPECT_EQ(hotbar, 0);
+  system->Show(ViewConfigID::Hotbar);
+  EXPECT_EQ(hotbar, 1);
+}
+
+TEST_F(Views, SharedTemplateAndViewPoolWithOwnControllers) {
+  IView* loot = system->Show(ViewConfigID::LootCursor);
+  system->Hide(loot);
+  IView* pickup = system->Show(ViewConfigID::PickupCursor);
+  EXPECT_EQ(pickup, loot);  // one InteractCursorView pool
+  EXPECT_EQ(system->PooledControllers("LootCursorViewController"), 1U);
+  EXPECT_EQ(built, 1);
+}
+
+TEST_F(Views, HotbarWindowAndHotbarShareAllButTheLayer) {
+  const ViewConfigData* a = ViewsMapper::GetConfigData(ViewConfigID::Hotbar);
+  const ViewConfigData* b = ViewsMapper::GetConfigData(ViewConfigID::HotbarWindow);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->viewID, b->viewID);
+  EXPECT_EQ(a->View, b->View);
+  EXPECT_EQ(a->Controller, b->Controller);
+  EXPECT_EQ(a->layerID, LayerID::Base);
+  EXPECT_EQ(b->layerID, LayerID::Window);
+  EXPECT_EQ(ViewsMapper::GetConfigData(ViewConfigID::None), nullptr);
+  EXPECT_EQ(ViewsMapper::Datas().size(), 47U);
+  EXPECT_TRUE(ViewsMapper::GetConfigData(ViewConfigID::EnemyHealth)->Controller.empty());
+}
+
+TEST_F(Views, DataReachesTheControllerBeforeItShows) {
+  auto note = std::make_shared<Note>();
+  note->text = "hello";
+  IView* v = system->Show(ViewConfigID::Message, nullptr, note);
+  EXPECT_EQ(dynamic_cast<TestController*>(system->GetController(v))->seen, "hello");
+}
+
+TEST_F(Views, HideAllWalksACopyWhileHandlersShowAndHide) {
+  IView* a = system->Show(ViewConfigID::Message);
+  system->Show(ViewConfigID::Message);
+  IView* hotbar = system->Show(ViewConfigID::Hotbar);
+  bool once = false;
+  // Hiding a Message view hides the hotbar too and opens a popup.
+  system->OnBeginHide().AddListener(ViewConfigID::Message, [&] {
+    if (once) return;
+    once = true;
+    if (system->IsShow(ViewConfigID::Hotbar)) system->Hide(hotbar);
+    system->Show(ViewConfigID::QuestionPopup);
+  });
+  int hideAll = 0;
+  auto sub = system->OnHideAll.Subscribe([&] { ++hideAll; });
+  system->HideAll();
+  EXPECT_EQ(hideAll, 1);
+  EXPECT_FALSE(system->IsShow(ViewConfigID::Message));
+  EXPECT_FALSE(system->IsShow(ViewConfigID::Hotbar));
+  EXPECT_EQ(system->PooledViews("MessageView"), 2U);
+  EXPECT_EQ(system->PooledViews("HotbarView"), 1U);
+  EXPECT_EQ(Log().Count(engine::LogLevel::Warning), 0U);
+  (void)a;
+}
+
+TEST_F(Views, UnknownConfigurationTemplateOrWrongClassGiveNoView) {
+  EXPECT_EQ(system->Show(ViewConfigID::None), nullptr);
+  EXPECT_EQ(system->Show(ViewConfigID::Craft), nullptr);  // no template in the provider
+  EXPECT_TRUE(Log().Has(engine::LogLevel::Error, "There is no view template for Craft"));
+  EXPECT_EQ(system->Show<AnimatedView>(ViewConfigID::Message), nullptr);
+  EXPECT_TRUE(Log().HasContaining(engine::LogLevel::Error, "Invalid cast"));
+}
+
+TEST_F(Views, LayersSwitchOnAndOff) {
+  IView* v = system->Show(ViewConfigID::Message);
+  system->HideLayer(LayerID::Base);
+  EXPECT_FALSE(v->ViewObject().ActiveInHierarchy());
+  system->ShowLayer(LayerID::Base);
+  EXPECT_TRUE(v->ViewObject().ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace Keldara
