@@ -1,11 +1,17 @@
 #include "game/setup/game_types.h"
 
 #include "engine/audio/audio_source.h"
+#include "game/combat/attack_damage.h"
+#include "game/combat/combat_types.h"
+#include "game/combat/player_damageable.h"
 #include "game/framework/controllers.h"
 #include "game/framework/engine_events_model.h"
 #include "game/framework/initializable.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
+#include "game/progression/leveling.h"
+#include "game/progression/progression_types.h"
+#include "game/survival/death_model.h"
 #include "game/survival/hunger_thirst.h"
 #include "game/survival/vital_stats.h"
 
@@ -24,7 +30,14 @@ void RegisterModelsHolder(engine::TypeRegistry& types) {
       .Field("playerManaModel", &ModelsHolder::playerManaModel)
       .Field("playerWaterModel", &ModelsHolder::playerWaterModel)
       .Field("playerStaminaModel", &ModelsHolder::playerStaminaModel)
-      .Field("engineEventsModel", &ModelsHolder::engineEventsModel);
+      .Field("engineEventsModel", &ModelsHolder::engineEventsModel)
+      .Field("armorModel", &ModelsHolder::armorModel)
+      .Field("playerArmorModel", &ModelsHolder::playerArmorModel)
+      .Field("playerAttackBonusesModel", &ModelsHolder::playerAttackBonusesModel)
+      .Field("playerAttackCriticalModel", &ModelsHolder::playerAttackCriticalModel)
+      .Field("playerAttackDamageModel", &ModelsHolder::playerAttackDamageModel)
+      .Field("levelingModel", &ModelsHolder::levelingModel)
+      .Field("playerDeathModel", &ModelsHolder::playerDeathModel);
 }
 
 }  // namespace
@@ -36,6 +49,9 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<Models::EngineEventsModel>("EngineEventsModel");
   Models::RegisterVitalStatsTypes(types);
   RegisterHungerThirstTypes(types);
+  RegisterPlayerDeathTypes(types);
+  RegisterCombatTypes(types);
+  RegisterProgressionTypes(types);
   RegisterViewsTypes(types);
   engine::audio::RegisterAudioTypes(types);
 }

@@ -41,12 +41,14 @@ void RegisterPlayerDeathTypes(engine::TypeRegistry& types) {
   types.Register<PlayerDeathModel>("PlayerDeathModel")
       .Field("restartPlayerPosition", &PlayerDeathModel::restartPlayerPosition)
       .Field("experienceRelativePenalty", &PlayerDeathModel::experienceRelativePenalty)
-      .Field("equipmentDurabilityRelativePenalty", &PlayerDeathModel::equipmentDurabilityRelativePenalty)
+      .Field("equipmentDurabilityRelativePenalty",
+             &PlayerDeathModel::equipmentDurabilityRelativePenalty)
       .Field("resurectInvulnerabilityTime", &PlayerDeathModel::resurectInvulnerabilityTime)
       .Property("VideoResurrectUsed", &PlayerDeathModel::VideoResurrectUsed,
                 &PlayerDeathModel::SetVideoResurrectUsed)
       .Property("ExperienceRelativePenalty", &PlayerDeathModel::ExperienceRelativePenalty)
-      .Property("EquipmentDurabilityRelativePenalty", &PlayerDeathModel::EquipmentDurabilityRelativePenalty)
+      .Property("EquipmentDurabilityRelativePenalty",
+                &PlayerDeathModel::EquipmentDurabilityRelativePenalty)
       .Property("ResurectInvulnerabilityTime", &PlayerDeathModel::ResurectInvulnerabilityTime)
       .Method("GetExperiencePenalty", &PlayerDeathModel::GetExperiencePenalty)
       .Method("Restart", &PlayerDeathModel::Restart)
