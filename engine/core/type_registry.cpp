@@ -11,6 +11,23 @@ double detail::FloatForJson(float value) {
   return std::stod(ShortestFloat(value));
 }
 
+void FieldCodec<glm::vec3>::Read(const Json& j, glm::vec3& out, ReadContext&) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+    throw FieldError("expected an array of three numbers");
+  }
+  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, ReadContext& ctx) {
+  glm::vec3 degrees{0.0F};
+  FieldCodec<glm::vec3>::Read(j, degrees, ctx);
+  out = glm::quat(glm::radians(degrees));
+}
+
+Json FieldCodec<glm::quat>::Write(const glm::quat& q) {
+  return FieldCodec<glm::vec3>::Write(glm::degrees(glm::eulerAngles(q)));
+}
+
 namespace {
 template <typename V>
 const V* FindNamed(const std::vector<V>& list, std::string_view name) {

@@ -98,6 +98,18 @@ struct FieldCodec<T*> {
   static Json Write(T* value) { return value ? Json(value->Object().Path()) : Json(); }
 };
 
+// Vectors as [x, y, z]; rotations as Euler angles in degrees [x, y, z], as content writes them.
+template <>
+struct FieldCodec<glm::vec3> {
+  static void Read(const Json& j, glm::vec3& out, ReadContext&);
+  static Json Write(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+template <>
+struct FieldCodec<glm::quat> {
+  static void Read(const Json& j, glm::quat& out, ReadContext&);
+  static Json Write(const glm::quat& q);
+};
+
 template <typename T>
 struct FieldCodec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
