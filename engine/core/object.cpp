@@ -139,11 +139,16 @@ void GameObject::RefreshActive() {
       c.OnDisabled();
     }
   }
-  const std::vector<GameObject*> children = children_;
-  for (GameObject* child : children) {
-    if (activeInHierarchy_ != want) return;
+  // Steps of the children may re-parent their siblings: walk a snapshot, kept in the
+  // scene's per-depth buffers so that switching a warmed-up tree does not allocate.
+  Scene* const snapshotScene = scene_;  // a step may move this object to another scene
+  const std::vector<GameObject*>& children = snapshotScene->ChildSnapshot(*this);
+  for (std::size_t i = 0; i < children.size(); ++i) {  // NOLINT(modernize-loop-convert)
+    if (activeInHierarchy_ != want) break;
+    GameObject* child = children[i];
     if (child->parent_ == this) child->RefreshActive();
   }
+  snapshotScene->ReleaseChildSnapshot();
 }
 
 void GameObject::Bring(Component& c) {

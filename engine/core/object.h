@@ -222,6 +222,11 @@ class GameObject {
     return nullptr;
   }
   std::vector<Component*> Components() const;
+  // Calls `f` with each component, in order, without allocating.
+  template <typename F>
+  void ForEachComponent(F&& f) const {
+    for (std::size_t i = 0; i < components_.size(); ++i) f(*components_[i].component);  // NOLINT
+  }
   // Removes one component at the end of the frame.
   void DestroyComponent(Component* component);
 

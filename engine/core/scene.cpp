@@ -96,6 +96,14 @@ void Scene::Remove(GameObject* object) {
   if (it != objects_.end()) objects_.erase(it);
 }
 
+const std::vector<GameObject*>& Scene::ChildSnapshot(const GameObject& object) {
+  if (snapshots_.size() <= snapshotDepth_)
+    snapshots_.push_back(std::make_unique<std::vector<GameObject*>>());
+  std::vector<GameObject*>& buffer = *snapshots_[snapshotDepth_++];
+  buffer.assign(object.children_.begin(), object.children_.end());
+  return buffer;
+}
+
 void Scene::Detach(GameObject* object) {
   roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
 }

@@ -83,6 +83,10 @@ class Scene {
   void Dispatch(int list, void (*call)(Component&));
   void Compact(int list);
   bool Constructing() const { return construction_ > 0; }
+  // A copy of the object's children in a buffer reused per nesting depth; released in
+  // reverse order of taking. Nested snapshots may move the buffers, so index, not iterate.
+  const std::vector<GameObject*>& ChildSnapshot(const GameObject& object);
+  void ReleaseChildSnapshot() { --snapshotDepth_; }
   void Detach(GameObject* object);  // takes a root out of the roots list
   void TransferTree(GameObject* object, Scene& target);
   void Remove(GameObject* object);  // frees an already detached, disabled object tree
@@ -99,6 +103,8 @@ class Scene {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::pair<Ref<GameObject>, Component*>> componentDestroyQueue_;
   std::vector<GameObject*> constructed_;
+  std::vector<std::unique_ptr<std::vector<GameObject*>>> snapshots_;  // stable addresses
+  std::size_t snapshotDepth_ = 0;
   int construction_ = 0;
 };
 

@@ -12,7 +12,8 @@ double detail::FloatForJson(float value) {
 }
 
 void FieldCodec<glm::vec3>::Read(const Json& j, glm::vec3& out, ReadContext&) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+      !j[2].is_number()) {
     throw FieldError("expected an array of three numbers");
   }
   out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};

@@ -1,0 +1,102 @@
+#pragma once
+// The two things a canvas draws: images (a coloured rectangle or a sprite, optionally
+// filled in part) and texts. Sprites are ids that the client resolves; the model never
+// loads an image. Both take pointer input only when `raycastTarget` is set.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/enum_names.h"
+#include "engine/ui/color.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rich_text.h"
+
+namespace engine::ui {
+
+enum class FillMethod : std::uint8_t {
+  None,        // drawn whole; the fill amount is ignored
+  Horizontal,  // origin 0 fills from the left, 1 from the right
+  Vertical,    // origin 0 fills from the bottom, 1 from the top
+  Radial360,   // a pie from origin 0 bottom, 1 right, 2 top, 3 left
+};
+
+class Image final : public Widget {
+ public:
+  Color color = kWhite;
+  std::string sprite;  // empty: a plain rectangle of the colour
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1.0F;  // drawn clamped to [0, 1]
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+  bool raycastTarget = true;
+};
+
+// The part of a rect that a horizontal or vertical fill covers (the whole rect otherwise).
+Rect FilledRect(const Rect& rect, FillMethod method, float amount, int origin);
+
+enum class TextAlignment : std::uint8_t {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
+};
+
+class Text final : public Widget {
+ public:
+  Color color = kWhite;  // the colour of the runs without a colour tag; its alpha fades all
+  float fontSize = 32;   // reference units
+  TextAlignment alignment = TextAlignment::MiddleCenter;
+  bool wrap = true;
+  // Off by default so that labels do not catch presses meant for what lies under them.
+  bool raycastTarget = false;
+
+  const std::string& Value() const { return value_; }
+  void SetValue(std::string_view value);
+  bool RichText() const { return richText_; }
+  void SetRichText(bool richText);
+
+  // The text without its colour tags, and its runs.
+  const std::string& Plain() const { return plain_; }
+  const std::vector<TextRun>& Runs() const { return runs_; }
+
+ private:
+  void Parse();
+
+  std::string value_;
+  std::string plain_;
+  std::vector<TextRun> runs_;
+  bool richText_ = true;
+};
+
+}  // namespace engine::ui
+
+namespace engine {
+template <>
+struct EnumTable<ui::FillMethod> {
+  static constexpr std::pair<ui::FillMethod, std::string_view> entries[] = {
+      {ui::FillMethod::None, "None"},
+      {ui::FillMethod::Horizontal, "Horizontal"},
+      {ui::FillMethod::Vertical, "Vertical"},
+      {ui::FillMethod::Radial360, "Radial360"},
+  };
+};
+template <>
+struct EnumTable<ui::TextAlignment> {
+  using A = ui::TextAlignment;
+  static constexpr std::pair<A, std::string_view> entries[] = {
+      {A::UpperLeft, "UpperLeft"},       {A::UpperCenter, "UpperCenter"},
+      {A::UpperRight, "UpperRight"},     {A::MiddleLeft, "MiddleLeft"},
+      {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
+      {A::LowerLeft, "LowerLeft"},       {A::LowerCenter, "LowerCenter"},
+      {A::LowerRight, "LowerRight"},
+  };
+};
+}  // namespace engine

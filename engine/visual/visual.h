@@ -1,0 +1,32 @@
+#pragma once
+// What the client draws for a scene object: a low-poly model of a kind ("tree", "rock",
+// "chest", ...) whose shape and colours come from content. The data part is a plain value
+// so a renderer can copy it out of the scene.
+
+#include <string>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+struct VisualData {
+  std::string kind;
+  float scale = 1;  // on top of the object's transform
+  // Drawn with a highlight of outline colour `outlineColor` (an index into the content's
+  // outline palette), for what the player aims at.
+  bool outlined = false;
+  int outlineColor = 0;
+  // Drawn in the view's own space on top of the world (the held item): its transform is
+  // taken relative to the camera object it hangs below, or as camera space when there is
+  // none.
+  bool firstPerson = false;
+};
+
+class Visual : public Component, public VisualData {
+ public:
+  Visual() = default;
+  explicit Visual(VisualData data) : VisualData(std::move(data)) {}
+  ~Visual() override;
+};
+
+}  // namespace engine
