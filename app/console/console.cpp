@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/console/model_access.h"
+#include "app/console/view_commands.h"
 #include "engine/save/saved_component.h"
 
 namespace Keldara {
@@ -61,6 +62,7 @@ std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
 
 Console::Console(GameSession& session) : session_(session) {
   RegisterCore();
+  RegisterViewCommands(*this, session_);
 }
 
 void Console::Register(std::string name, std::string usage, std::size_t minArgs,

@@ -6,6 +6,7 @@
 #include "game/framework/controllers.h"
 #include "game/framework/models_holder.h"
 #include "game/setup/game_types.h"
+#include "game/shell/shell_types.h"
 
 namespace Keldara {
 
@@ -15,6 +16,7 @@ constexpr double kBootLimitSeconds = 120;  // of game time; a loading scene that
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
   RegisterGameTypes(types_);
+  RegisterShellViews(views_);
   content_ = std::make_unique<engine::ContentLibrary>(options_.contentDir, types_);
 }
 
@@ -47,7 +49,9 @@ void GameSession::Quit() {
 
 void GameSession::Stop() {
   saves_.reset();  // no save while the scenes are torn down
+  tweens_.reset();
   engine_.reset();
+  browser_.reset();
   audio_.reset();
   localization_.reset();
   manualClock_ = nullptr;
@@ -79,6 +83,11 @@ bool GameSession::Start(bool newGame, std::string& error) {
       engine::audio::ClipLibrary::Load(options_.contentDir / "audio" / "clips.json", clipErrors));
   for (const auto& clipError : clipErrors) e.GetLog().Error(clipError);
   e.GetServices().Add<engine::audio::AudioSystem>(*audio_);
+  e.GetServices().Add<const ViewsRegistry>(views_);
+  e.GetServices().Add<engine::Display>(display_);
+  browser_ = std::make_unique<engine::WebBrowser>(e.GetLog(), programs_);
+  e.GetServices().Add<engine::WebBrowser>(*browser_);
+  tweens_ = std::make_unique<engine::tween::Tweens>(e);
 
   saves_ = std::make_unique<engine::SaveSystem>(
       e, engine::SlotPath(*saveDir, 0),

@@ -16,6 +16,10 @@
 #include "engine/localization/localization.h"
 #include "engine/save/save_system.h"
 #include "engine/services/analytics.h"
+#include "engine/services/display.h"
+#include "engine/services/web.h"
+#include "engine/tween/tweens.h"
+#include "game/framework/views.h"
 
 namespace Keldara {
 
@@ -55,6 +59,7 @@ class GameSession {
   engine::SaveSystem& Saves() { return *saves_; }
   engine::localization::Localization& Localization() { return *localization_; }
   engine::audio::AudioSystem& Audio() { return *audio_; }
+  engine::Display& GetDisplay() { return display_; }
   const SessionOptions& Options() const { return options_; }
   // Set by the console's `clock`: the wall clock then stays where it is set.
   engine::ManualWallClock* ManualClock() { return manualClock_; }
@@ -71,7 +76,12 @@ class GameSession {
   // Declared before the engine: components may still reach them while the engine goes.
   std::unique_ptr<engine::localization::Localization> localization_;
   std::unique_ptr<engine::audio::AudioSystem> audio_;
+  ViewsRegistry views_;
+  engine::Display display_;
+  engine::SpawnedPrograms programs_;
+  std::unique_ptr<engine::WebBrowser> browser_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::tween::Tweens> tweens_;
   std::unique_ptr<engine::SaveSystem> saves_;
   engine::ManualWallClock* manualClock_ = nullptr;
   std::optional<std::int64_t> manualTicks_;

@@ -97,15 +97,16 @@ ClickResult ClickWidget(GameObject& root, std::string_view path) {
   if (FindPointerHandler(hit, PointerEventKind::Click) != handler) {
     return Fail(Quote(*target) + " is covered by " + Quote(*hit) + " at " + Point(point));
   }
+  // Checked before the click: a click may hide the very control it pressed.
+  if (const auto* control = handler->GetComponent<Selectable>();
+      control && !control->IsInteractable()) {
+    return Fail(WhyNotInteractable(*control, *target));
+  }
   const Ref<GameObject> expected = handler->Handle();
   input->Press(PointerInput::kScripted, point);
   GameObject* clicked = input->Release(PointerInput::kScripted, point);
   if (!clicked || clicked != expected.Get()) {
     return Fail("the click did not reach " + Quote(*target));
-  }
-  if (const auto* control = clicked->GetComponent<Selectable>();
-      control && !control->IsInteractable()) {
-    return Fail(WhyNotInteractable(*control, *target));
   }
   return {true, {}};
 }

@@ -20,6 +20,8 @@ void ViewsSystem::OnCreated() {
     return;
   }
   instance = this;
+  // The program keeps the factories among the engine's services.
+  if (!registry) registry = GetEngine().GetServices().Find<const ViewsRegistry>();
 }
 
 void ViewsSystem::OnDestroyed() {

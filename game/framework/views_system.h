@@ -27,7 +27,7 @@ class ViewsSystem : public engine::Component {
   ViewsProvider viewsProvider;
   engine::GameObject* viewsPoolTransform = nullptr;
   LayersDictionary layers;
-  // The factories of templates and controllers; the program sets it.
+  // The factories of templates and controllers; taken from the engine's services when unset.
   const ViewsRegistry* registry = nullptr;
 
   // Shows a view of the configuration under `container` (null: its layer). Null, after

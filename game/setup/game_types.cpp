@@ -11,6 +11,7 @@
 #include "game/framework/views_system.h"
 #include "game/progression/leveling.h"
 #include "game/progression/progression_types.h"
+#include "game/shell/shell_types.h"
 #include "game/survival/death_model.h"
 #include "game/survival/hunger_thirst.h"
 #include "game/survival/vital_stats.h"
@@ -21,8 +22,8 @@ namespace {
 
 void RegisterModelsHolder(engine::TypeRegistry& types) {
   // Holder fields of models that exist; the others stay empty.
-  types.Register<ModelsHolder>("ModelsHolder")
-      .Field("playerGO", &ModelsHolder::playerGO)
+  auto holder = types.Register<ModelsHolder>("ModelsHolder");
+  holder.Field("playerGO", &ModelsHolder::playerGO)
       .Field("controllersModel", &ModelsHolder::controllersModel)
       .Field("hungerThirstDamageModel", &ModelsHolder::hungerThirstDamageModel)
       .Field("playerHealthModel", &ModelsHolder::playerHealthModel)
@@ -38,6 +39,7 @@ void RegisterModelsHolder(engine::TypeRegistry& types) {
       .Field("playerAttackDamageModel", &ModelsHolder::playerAttackDamageModel)
       .Field("levelingModel", &ModelsHolder::levelingModel)
       .Field("playerDeathModel", &ModelsHolder::playerDeathModel);
+  RegisterShellHolderFields(holder);
 }
 
 }  // namespace
@@ -52,6 +54,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterPlayerDeathTypes(types);
   RegisterCombatTypes(types);
   RegisterProgressionTypes(types);
+  RegisterShellTypes(types);
   RegisterViewsTypes(types);
   engine::audio::RegisterAudioTypes(types);
 }

@@ -1,0 +1,105 @@
+#include "game/shell/shell_types.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer.h"
+#include "game/shell/buttons.h"
+#include "game/shell/controlls_model.h"
+#include "game/shell/hud_texts.h"
+#include "game/shell/localization_model.h"
+#include "game/shell/main_menu_model.h"
+#include "game/shell/messages.h"
+#include "game/shell/quality.h"
+#include "game/shell/question_popup.h"
+#include "game/shell/settings.h"
+#include "game/shell/sound.h"
+
+namespace Keldara {
+
+namespace {
+
+void RegisterModels(engine::TypeRegistry& types) {
+  using namespace Models;  // NOLINT(google-build-using-namespace): one registration block
+  types.Register<LocalizationModel>("LocalizationModel")
+      .Property("SelectedLocaleCode", &LocalizationModel::SelectedLocaleCode,
+                &LocalizationModel::SetSelectedLocaleCode)
+      .Property("LocaleWasDefined", &LocalizationModel::LocaleWasDefined,
+                &LocalizationModel::SetLocaleWasDefined);
+  types.Register<SoundModel>("SoundModel")
+      .Property("IsSoundsOn", &SoundModel::IsSoundsOn, &SoundModel::SetIsSoundsOn);
+  types.Register<ControllsModel>("ControllsModel")
+      .Field("minSensitivity", &ControllsModel::minSensitivity)
+      .Field("maxSensitivity", &ControllsModel::maxSensitivity)
+      .Property("Sensitivity", &ControllsModel::Sensitivity, &ControllsModel::SetSensitivity)
+      .Property("MinSensitivity", &ControllsModel::MinSensitivity)
+      .Property("MaxSensitivity", &ControllsModel::MaxSensitivity);
+  types.Register<QualityModel>("QualityModel")
+      .Field("qualityConfigs", &QualityModel::qualityConfigs)
+      .Field("nativeWidth", &QualityModel::nativeWidth)
+      .Field("nativeHeight", &QualityModel::nativeHeight)
+      .Property("SelectedConfigIndex", &QualityModel::SelectedConfigIndex)
+      .Method("SelectConfig", &QualityModel::SelectConfigAt);
+  types.Register<GeneralSoundsModel>("GeneralSoundsModel")
+      .Field("sounds", &GeneralSoundsModel::sounds)
+      .Method("PlaySound", &GeneralSoundsModel::PlaySoundNamed);
+  types.Register<MessageViewModel>("MessageViewModel")
+      .Field("messageDuration", &MessageViewModel::messageDuration)
+      .Field("messageFadeTime", &MessageViewModel::messageFadeTime)
+      .Method("ShowMessage", &MessageViewModel::ShowMessageText);
+  types.Register<MainMenuViewModel>("MainMenuViewModel")
+      .Property("StartTab", &MainMenuViewModel::StartTab)
+      .Method("Show", &MainMenuViewModel::Show)
+      .Method("Hide", &MainMenuViewModel::Hide);
+}
+
+void RegisterCanvasParts(engine::TypeRegistry& types) {
+  // The canvas root, its pointer input and the safe-area layer; layer containers without a
+  // rect of their own span the canvas.
+  types.Register<engine::ui::Canvas>("Canvas").Field("matchWidthOrHeight",
+                                                     &engine::ui::Canvas::matchWidthOrHeight);
+  types.Register<engine::ui::PointerInput>("PointerInput")
+      .Field("dragThreshold", &engine::ui::PointerInput::dragThreshold)
+      .Field("longPressDelay", &engine::ui::PointerInput::longPressDelay);
+  types.Register<engine::ui::SafeArea>("SafeArea");
+}
+
+}  // namespace
+
+void RegisterShellTypes(engine::TypeRegistry& types) {
+  RegisterModels(types);
+  RegisterCanvasParts(types);
+  types.Register<Controllers::ActivateSettingsButtonController>("ActivateSettingsButtonController");
+  types.Register<Controllers::ActivateMessageViewController>("ActivateMessageViewController");
+  types.Register<Views::SettingsLinks>("SettingsLinks")
+      .Field("privacyPolicyLink", &Views::SettingsLinks::privacyPolicyLink);
+  types.Register<Views::PlaySingleSound>("PlaySingleSound")
+      .Field("sound", &Views::PlaySingleSound::sound)
+      .Method("Play", &Views::PlaySingleSound::Play);
+  types.Register<Views::ShowFPS>("ShowFPS")
+      .Field("fpsText", &Views::ShowFPS::fpsText)
+      .Field("hudRefreshRate", &Views::ShowFPS::hudRefreshRate);
+  types.Register<Views::ShowVersion>("ShowVersion").Field("text", &Views::ShowVersion::text);
+  types.Register<TerrainQualitySettings>("TerrainQualitySettings");
+}
+
+void RegisterShellHolderFields(engine::TypeBuilder<ModelsHolder>& holder) {
+  holder.Field("localizationModel", &ModelsHolder::localizationModel)
+      .Field("soundModel", &ModelsHolder::soundModel)
+      .Field("ControllsModel", &ModelsHolder::ControllsModel)
+      .Field("qualityModel", &ModelsHolder::qualityModel)
+      .Field("generalSoundsModel", &ModelsHolder::generalSoundsModel)
+      .Field("messageViewModel", &ModelsHolder::messageViewModel)
+      .Field("mainMenuViewModel", &ModelsHolder::mainMenuViewModel);
+}
+
+void RegisterShellViews(ViewsRegistry& registry) {
+  registry.AddTemplate("Settings", Views::BuildSettingsView);
+  registry.AddTemplate("SettingsButton", Views::BuildSettingsButtonView);
+  registry.AddTemplate("Message", Views::BuildMessageView);
+  registry.AddTemplate("QuestionPopup", Views::BuildQuestionPopupView);
+  registry.AddController<Views::SettingsViewController>("SettingsViewController");
+  registry.AddController<Views::SettingsButtonViewController>("SettingsButtonViewController");
+  registry.AddController<Views::MessageViewController>("MessageViewController");
+  registry.AddController<Views::QuestionPopupViewController>("QuestionPopupViewController");
+}
+
+}  // namespace Keldara

@@ -1,0 +1,270 @@
+// The main scene of the game's content with the shell in it, started the way the program
+// starts it (services, save slot, records applied before the scene starts), and the
+// console's view commands on it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/console/view_commands.h"
+#include "engine/audio/audio_system.h"
+#include "engine/content/scene_loader.h"
+#include "engine/save/save_paths.h"
+#include "engine/save/save_system.h"
+#include "engine/services/display.h"
+#include "engine/services/web.h"
+#include "engine/tween/tweens.h"
+#include "game/framework/controllers.h"
+#include "game/framework/models_holder.h"
+#include "game/framework/views_system.h"
+#include "game/setup/game_types.h"
+#include "game/shell/controlls_model.h"
+#include "game/shell/quality.h"
+#include "game/shell/shell_types.h"
+#include "game/shell/sound.h"
+#include "shell_fixture.h"
+
+namespace Keldara {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the main scene; Stop and Start again is a restart from the slot.
+class MainSceneRun {
+ public:
+  explicit MainSceneRun(fs::path saveDir)
+      : saveDir_(std::move(saveDir)), content_(KELDARA_SOURCE_DIR "/content", types_) {
+    RegisterGameTypes(types_);
+    RegisterShellTypes(types_);
+    if (!types_.Find("ModelsHolder")->FindField("soundModel")) {
+      // The game's registration of the holder does not name the shell's fields yet.
+      engine::TypeBuilder<ModelsHolder> holder(
+          const_cast<engine::ComponentType&>(*types_.Find("ModelsHolder")));  // NOLINT
+      RegisterShellHolderFields(holder);
+    }
+    RegisterShellViews(views_);
+  }
+  ~MainSceneRun() { Stop(); }
+
+  bool Start(std::string& error) {
+    engine_ = std::make_unique<engine::Engine>();
+    engine::Engine& e = *engine_;
+    e.GetLog().SetEcho(false);
+    auto& services = e.GetServices();
+    services.Add<const engine::TypeRegistry>(types_);
+    services.Add<engine::ContentLibrary>(content_);
+    services.Add<const ViewsRegistry>(views_);
+    services.Add<engine::Display>(display_);
+    services.Add<engine::WebBrowser>(browser_);
+    localization_ = std::make_unique<engine::localization::Localization>(
+        e.GetLog(), KELDARA_SOURCE_DIR "/content/localization");
+    services.Add<engine::localization::Localization>(*localization_);
+    audio_ = std::make_unique<engine::audio::AudioSystem>(e, Testing::GameClips());
+    services.Add<engine::audio::AudioSystem>(*audio_);
+    tweens_ = std::make_unique<engine::tween::Tweens>(e);
+    saves_ = std::make_unique<engine::SaveSystem>(
+        e, engine::SlotPath(saveDir_, 0), [this](const engine::SavedComponent& c) {
+          const engine::ComponentType* type = types_.TypeOf(c);
+          return type ? type->Name() : std::string();
+        });
+    if (!saves_->Open(false, error)) return false;
+    e.RegisterScene(1, "Main", [this, &error](engine::Scene& scene) {
+      try {
+        content_.BuildScene("scenes/main.json", scene,
+                            [this](engine::Scene& s) { saves_->ApplyTo(s); });
+      } catch (const engine::ContentError& ce) {
+        error = ce.what();
+      }
+    });
+    e.LoadScene(1);
+    e.Tick(1.0 / 60);
+    return error.empty() && ControllersSystem::Instance() &&
+           ControllersSystem::Instance()->Initialized();
+  }
+
+  void Stop() {
+    saves_.reset();
+    tweens_.reset();
+    engine_.reset();
+    audio_.reset();
+    localization_.reset();
+  }
+
+  engine::Engine& GetEngine() { return *engine_; }
+  engine::Engine* EnginePointer() { return engine_.get(); }
+  engine::SaveSystem& Saves() { return *saves_; }
+  engine::localization::Localization& Localization() { return *localization_; }
+  engine::audio::AudioSystem& Audio() { return *audio_; }
+  engine::Display& GetDisplay() { return display_; }
+  Testing::RecordingStarter& Starter() { return starter_; }
+
+ private:
+  fs::path saveDir_;
+  engine::TypeRegistry types_;
+  engine::ContentLibrary content_;
+  ViewsRegistry views_;
+  engine::Display display_{engine::ScreenSize{2400, 1080}};
+  Testing::RecordingStarter starter_;
+  engine::Log browserLog_;
+  engine::WebBrowser browser_{browserLog_, starter_};
+  std::unique_ptr<engine::localization::Localization> localization_;
+  std::unique_ptr<engine::audio::AudioSystem> audio_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::tween::Tweens> tweens_;
+  std::unique_ptr<engine::SaveSystem> saves_;
+};
+
+class MainScene : public ::testing::Test {
+ protected:
+  MainScene() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    saveDir = fs::path(::testing::TempDir()) / "keldara-shell" / info->name();
+    fs::remove_all(saveDir);
+    fs::create_directories(saveDir);
+    run = std::make_unique<MainSceneRun>(saveDir);
+    std::string error;
+    booted = run->Start(error);
+    EXPECT_TRUE(booted) << error;
+    console = std::make_unique<Console>(unbooted);
+    RegisterViewCommands(*console, [this] { return run->EnginePointer(); });
+  }
+
+  ConsoleReply Run(std::string_view line) { return console->Execute(line); }
+  engine::Json RunJson(std::string_view line) {
+    const ConsoleReply reply = Run(line);
+    EXPECT_TRUE(reply.ok) << line << ": " << reply.error;
+    return reply.ok && !reply.lines.empty() ? engine::Json::parse(reply.lines.front())
+                                            : engine::Json();
+  }
+  void Ok(std::string_view line) {
+    const ConsoleReply reply = Run(line);
+    EXPECT_TRUE(reply.ok) << line << ": " << reply.error;
+  }
+  std::string Error(std::string_view line) {
+    const ConsoleReply reply = Run(line);
+    EXPECT_FALSE(reply.ok) << line;
+    return reply.error;
+  }
+
+  // Sliders take presses, not clicks: pressed through the canvas's pointer input.
+  void PressSlider(std::string_view path) {
+    engine::GameObject* slider = run->GetEngine().ActiveScene()->Find(path);
+    ASSERT_NE(slider, nullptr) << path;
+    auto* canvas = slider->GetComponentInParent<engine::ui::Canvas>();
+    canvas->Layout();
+    const glm::vec2 point =
+        slider->GetComponent<engine::ui::RectTransform>()->VisibleRect().Center();
+    auto* input = canvas->Object().GetComponent<engine::ui::PointerInput>();
+    input->Press(engine::ui::PointerInput::kScripted, point);
+    input->Release(engine::ui::PointerInput::kScripted, point);
+  }
+
+  fs::path saveDir;
+  std::unique_ptr<MainSceneRun> run;
+  bool booted = false;
+  // The console needs a session; its view commands use the run's engine instead.
+  GameSession unbooted{[] {
+    SessionOptions options;
+    options.contentDir = KELDARA_SOURCE_DIR "/content";
+    return options;
+  }()};
+  std::unique_ptr<Console> console;
+};
+
+TEST_F(MainScene, StartsWithTheSettingsButtonAndTheMessagesOnTheirLayers) {
+  ASSERT_TRUE(booted);
+  const engine::Json views = RunJson("views");
+  ASSERT_EQ(views.size(), 2U) << views.dump();
+  EXPECT_EQ(views[0], (engine::Json{{"config", "Message"},
+                                    {"view", "MessageView"},
+                                    {"layer", "Base"},
+                                    {"parent", "Canvas/Base"},
+                                    {"visible", true}}));
+  EXPECT_EQ(views[1]["config"], "SettingsButton");
+  EXPECT_EQ(views[1]["parent"], "Canvas/ButtonsSafeArea");
+  const ModelsHolder* holder = ModelsHolder::Instance();
+  ASSERT_NE(holder, nullptr);
+  for (const engine::Component* model : std::initializer_list<const engine::Component*>{
+           holder->localizationModel, holder->soundModel, holder->ControllsModel,
+           holder->qualityModel, holder->generalSoundsModel, holder->messageViewModel,
+           holder->mainMenuViewModel}) {
+    EXPECT_NE(model, nullptr);
+  }
+  EXPECT_NE(holder->generalSoundsModel->Clips().buttonClick, nullptr);
+  EXPECT_EQ(run->GetEngine().GetLog().Count(engine::LogLevel::Error), 0U);
+}
+
+TEST_F(MainScene, ConsoleOpensClicksDumpsAndClosesViews) {
+  ASSERT_TRUE(booted);
+  Ok("click SettingsButton Button");
+  EXPECT_TRUE(ViewsSystem::Instance()->IsShow(ViewConfigID::Settings));
+  EXPECT_EQ(run->GetEngine().TimeScale(), 0.0F);
+  // The popup's dimmed screen lies over the heads-up button.
+  EXPECT_NE(Error("click SettingsButton Button")
+                .find("is covered by \"Canvas/Popup/SettingsView/Blocker\""),
+            std::string::npos);
+  const engine::Json dump = RunJson("ui Settings");
+  EXPECT_EQ(dump["name"], "SettingsView");
+  EXPECT_EQ(dump["rect"], (engine::Json{0, 0, 1920, 1080}));  // the headless screen
+  const engine::Json& panel = dump["children"][1];
+  EXPECT_EQ(panel["name"], "Panel");
+  EXPECT_EQ(panel["children"][0]["text"]["text"], "Settings");
+
+  Ok("locale de");
+  EXPECT_EQ(RunJson("ui Settings")["children"][1]["children"][0]["text"]["text"], "Einstellungen");
+  EXPECT_EQ(RunJson("locale"), (engine::Json{{"selected", "de"}, {"available", {"en", "de"}}}));
+  Ok("click Settings Panel/CloseButton");
+  EXPECT_FALSE(ViewsSystem::Instance()->IsShow(ViewConfigID::Settings));
+  EXPECT_EQ(run->GetEngine().TimeScale(), 1.0F);
+
+  Ok("show QuestionPopup");
+  Ok("hide QuestionPopup");
+  EXPECT_EQ(RunJson("views").size(), 2U);
+}
+
+TEST_F(MainScene, ConsoleErrorsSayWhatIsWrong) {
+  ASSERT_TRUE(booted);
+  EXPECT_EQ(Error("show Nothing"),
+            "unknown view configuration \"Nothing\" (a ViewConfigID name, e.g. Settings)");
+  EXPECT_EQ(Error("show Craft"), "could not show Craft: There is no view template for Craft");
+  EXPECT_EQ(Error("hide Settings"), "no view of Settings is shown");
+  EXPECT_EQ(Error("ui Settings"), "no view of Settings is shown");
+  EXPECT_EQ(Error("click SettingsButton Panel/Nope"),
+            "click on SettingsButton Panel/Nope: no object \"Panel\" under "
+            "\"Canvas/ButtonsSafeArea/SettingsButtonView\"");
+  EXPECT_EQ(Error("locale fr"), "there is no locale \"fr\" (available: [\"en\",\"de\"])");
+  EXPECT_EQ(Error("click Settings"), "usage: click VIEWCONFIG WIDGETPATH");
+}
+
+TEST_F(MainScene, SettingsChosenInThePopupSurviveARestartFromTheSlot) {
+  ASSERT_TRUE(booted);
+  Ok("show Settings");
+  Ok("click Settings Panel/LanguageDropdown");
+  Ok("click Settings \"Panel/LanguageDropdown/Dropdown List/Item 1\"");
+  Ok("click Settings Panel/SoundsToggle");
+  PressSlider("Canvas/Popup/SettingsView/Panel/SensitivitySlider");  // the middle: 110
+  Ok("click Settings Panel/GraphicsDropdown");
+  Ok("click Settings \"Panel/GraphicsDropdown/Dropdown List/Item 3\"");
+  Ok("click Settings Panel/CloseButton");
+  EXPECT_EQ(run->GetDisplay().RequestedSize(), (engine::ScreenSize{2400, 1080}));
+  EXPECT_EQ(run->GetDisplay().QualityLevel(), 3);
+  std::string error;
+  ASSERT_TRUE(run->Saves().Save(error)) << error;
+
+  run->Stop();
+  run->GetDisplay().SetQualityLevel(0);
+  ASSERT_TRUE(run->Start(error)) << error;
+  const ModelsHolder* holder = ModelsHolder::Instance();
+  EXPECT_EQ(run->Localization().SelectedLocale().code, "de");
+  EXPECT_FALSE(holder->soundModel->IsSoundsOn());
+  EXPECT_FLOAT_EQ(run->Audio().ListenerVolume(), 0.0F);
+  EXPECT_FLOAT_EQ(holder->ControllsModel->Sensitivity(), 110);
+  EXPECT_EQ(holder->qualityModel->SelectedConfigIndex(), 3);
+  EXPECT_EQ(run->GetDisplay().QualityLevel(), 3);
+  EXPECT_EQ(run->GetDisplay().TargetFrameRate(), 60);
+  Ok("show Settings");
+  EXPECT_EQ(RunJson("ui Settings")["children"][1]["children"][0]["text"]["text"], "Einstellungen");
+}
+
+}  // namespace
+}  // namespace Keldara
