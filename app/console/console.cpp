@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/console/item_commands.h"
 #include "app/console/model_access.h"
 #include "app/console/view_commands.h"
 #include "engine/save/saved_component.h"
@@ -63,6 +64,7 @@ std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
 Console::Console(GameSession& session) : session_(session) {
   RegisterCore();
   RegisterViewCommands(*this, session_);
+  RegisterItemCommands(*this, session_);
 }
 
 void Console::Register(std::string name, std::string usage, std::size_t minArgs,

@@ -5,6 +5,7 @@
 #include "engine/save/save_paths.h"
 #include "game/framework/controllers.h"
 #include "game/framework/models_holder.h"
+#include "game/inventory/inventory_types.h"
 #include "game/setup/game_types.h"
 #include "game/shell/shell_types.h"
 
@@ -17,6 +18,7 @@ constexpr double kBootLimitSeconds = 120;  // of game time; a loading scene that
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
   RegisterGameTypes(types_);
   RegisterShellViews(views_);
+  RegisterInventoryViews(views_);
   content_ = std::make_unique<engine::ContentLibrary>(options_.contentDir, types_);
 }
 
@@ -52,6 +54,8 @@ void GameSession::Stop() {
   tweens_.reset();
   engine_.reset();
   browser_.reset();
+  lootTables_.reset();
+  items_.reset();
   audio_.reset();
   localization_.reset();
   manualClock_ = nullptr;
@@ -84,6 +88,17 @@ bool GameSession::Start(bool newGame, std::string& error) {
   for (const auto& clipError : clipErrors) e.GetLog().Error(clipError);
   e.GetServices().Add<engine::audio::AudioSystem>(*audio_);
   e.GetServices().Add<const ViewsRegistry>(views_);
+  try {
+    items_ = std::make_unique<engine::inventory::InventoryRegistry>();
+    engine::inventory::LoadItemContentDirectory(*items_, options_.contentDir / "items");
+    lootTables_ = std::make_unique<LootTables>(
+        LoadLootTablesDirectory(*items_, options_.contentDir / "loot"));
+  } catch (const std::exception& ex) {
+    error = ex.what();
+    return false;
+  }
+  e.GetServices().Add<engine::inventory::InventoryRegistry>(*items_);
+  e.GetServices().Add<const LootTables>(*lootTables_);
   e.GetServices().Add<engine::Display>(display_);
   browser_ = std::make_unique<engine::WebBrowser>(e.GetLog(), programs_);
   e.GetServices().Add<engine::WebBrowser>(*browser_);

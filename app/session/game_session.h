@@ -13,6 +13,7 @@
 #include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
+#include "engine/inventory/inventory_registry.h"
 #include "engine/localization/localization.h"
 #include "engine/save/save_system.h"
 #include "engine/services/analytics.h"
@@ -20,6 +21,7 @@
 #include "engine/services/web.h"
 #include "engine/tween/tweens.h"
 #include "game/framework/views.h"
+#include "game/world/loot.h"
 
 namespace Keldara {
 
@@ -77,6 +79,8 @@ class GameSession {
   std::unique_ptr<engine::localization::Localization> localization_;
   std::unique_ptr<engine::audio::AudioSystem> audio_;
   ViewsRegistry views_;
+  std::unique_ptr<engine::inventory::InventoryRegistry> items_;
+  std::unique_ptr<LootTables> lootTables_;
   engine::Display display_;
   engine::SpawnedPrograms programs_;
   std::unique_ptr<engine::WebBrowser> browser_;

@@ -9,12 +9,16 @@
 #include "game/framework/initializable.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
+#include "game/inventory/consume_item.h"
+#include "game/inventory/inventory_types.h"
+#include "game/inventory/move_item_action.h"
 #include "game/progression/leveling.h"
 #include "game/progression/progression_types.h"
 #include "game/shell/shell_types.h"
 #include "game/survival/death_model.h"
 #include "game/survival/hunger_thirst.h"
 #include "game/survival/vital_stats.h"
+#include "game/world/loot_items.h"
 
 namespace Keldara {
 
@@ -38,7 +42,10 @@ void RegisterModelsHolder(engine::TypeRegistry& types) {
       .Field("playerAttackCriticalModel", &ModelsHolder::playerAttackCriticalModel)
       .Field("playerAttackDamageModel", &ModelsHolder::playerAttackDamageModel)
       .Field("levelingModel", &ModelsHolder::levelingModel)
-      .Field("playerDeathModel", &ModelsHolder::playerDeathModel);
+      .Field("playerDeathModel", &ModelsHolder::playerDeathModel)
+      .Field("consumeItemModel", &ModelsHolder::consumeItemModel)
+      .Field("moveToOtherInventoryActionModel", &ModelsHolder::moveToOtherInventoryActionModel)
+      .Field("itemsWithLootModel", &ModelsHolder::itemsWithLootModel);
   RegisterShellHolderFields(holder);
 }
 
@@ -55,6 +62,8 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterCombatTypes(types);
   RegisterProgressionTypes(types);
   RegisterShellTypes(types);
+  RegisterInventoryTypes(types);
+  RegisterLootTypes(types);
   RegisterViewsTypes(types);
   engine::audio::RegisterAudioTypes(types);
 }

@@ -3,6 +3,9 @@
 // console's view commands on it.
 
 #include <gtest/gtest.h>
+#include "engine/inventory/item_content.h"
+#include "game/inventory/inventory_types.h"
+#include "game/world/loot.h"
 
 #include <filesystem>
 
@@ -35,14 +38,11 @@ class MainSceneRun {
   explicit MainSceneRun(fs::path saveDir)
       : saveDir_(std::move(saveDir)), content_(KELDARA_SOURCE_DIR "/content", types_) {
     RegisterGameTypes(types_);
-    RegisterShellTypes(types_);
-    if (!types_.Find("ModelsHolder")->FindField("soundModel")) {
-      // The game's registration of the holder does not name the shell's fields yet.
-      engine::TypeBuilder<ModelsHolder> holder(
-          const_cast<engine::ComponentType&>(*types_.Find("ModelsHolder")));  // NOLINT
-      RegisterShellHolderFields(holder);
-    }
     RegisterShellViews(views_);
+    RegisterInventoryViews(views_);
+    engine::inventory::LoadItemContentDirectory(items_, KELDARA_SOURCE_DIR "/content/items");
+    loot_ = std::make_unique<LootTables>(
+        LoadLootTablesDirectory(items_, KELDARA_SOURCE_DIR "/content/loot"));
   }
   ~MainSceneRun() { Stop(); }
 
@@ -56,6 +56,8 @@ class MainSceneRun {
     services.Add<const ViewsRegistry>(views_);
     services.Add<engine::Display>(display_);
     services.Add<engine::WebBrowser>(browser_);
+    services.Add<engine::inventory::InventoryRegistry>(items_);
+    services.Add<const LootTables>(*loot_);
     localization_ = std::make_unique<engine::localization::Localization>(
         e.GetLog(), KELDARA_SOURCE_DIR "/content/localization");
     services.Add<engine::localization::Localization>(*localization_);
@@ -103,6 +105,8 @@ class MainSceneRun {
   engine::TypeRegistry types_;
   engine::ContentLibrary content_;
   ViewsRegistry views_;
+  engine::inventory::InventoryRegistry items_;
+  std::unique_ptr<LootTables> loot_;
   engine::Display display_{engine::ScreenSize{2400, 1080}};
   Testing::RecordingStarter starter_;
   engine::Log browserLog_;

@@ -1,0 +1,119 @@
+#include "game/inventory/drop_item_action.h"
+
+#include "engine/content/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/inventory/interaction.h"
+#include "engine/inventory/inventory.h"
+#include "engine/inventory/inventory_registry.h"
+#include "engine/inventory/item_pickups.h"
+#include "game/inventory/item_user.h"
+
+namespace Keldara {
+
+namespace inv = engine::inventory;
+
+namespace {
+
+engine::GameObject* AnchorOf(const inv::ItemInfo& info, inv::ItemUser* user) {
+  if (engine::GameObject* object = ItemUserObject(user)) return object;
+  return info.inventory ? info.inventory->Object() : nullptr;
+}
+
+}  // namespace
+
+bool DropAtPositionItemAction::CanInvoke(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
+  return !info.IsEmpty();
+}
+
+void DropAtPositionItemAction::Invoke(const inv::ItemInfo& info, inv::ItemUser* user) {
+  if (!CanInvoke(info, user)) return;
+  if (info.amount != 1 && m_useQuantityPicker) {
+    remembered = info;
+    rememberedUser = user;
+    engine::GameObject* userObject = ItemUserObject(user);
+    rememberedUserObject = userObject ? userObject->Handle() : engine::Ref<engine::GameObject>();
+    engine::GameObject* owner = info.inventory ? info.inventory->Object() : nullptr;
+    rememberedOwner = owner ? owner->Handle() : engine::Ref<engine::GameObject>();
+    rememberedOnObject = owner != nullptr;
+    if (!picker.Open(info.amount, [this](int amount) { OnPicked(amount); }))
+      Warn("There is no quantity picker to ask how many to drop.");
+    return;
+  }
+  Drop(info, user);
+}
+
+void DropAtPositionItemAction::OnPicked(int amount) {
+  if (rememberedOnObject && !rememberedOwner) return;  // the chest went away meanwhile
+  // A user that went away while the popup was open is no user any more.
+  inv::ItemUser* user = rememberedUserObject ? rememberedUser : nullptr;
+  const inv::ItemInfo chosen(amount, remembered);
+  if (!CanInvoke(chosen, user)) return;  // the slider at 0 drops nothing
+  Drop(chosen, user);
+}
+
+engine::GameObject* DropAtPositionItemAction::MakePickupObject(engine::Scene& scene,
+                                                               const glm::vec3& position) const {
+  engine::GameObject* object = nullptr;
+  if (!pickupTemplate.empty()) {
+    auto* content = GetEngine().GetServices().Find<engine::ContentLibrary>();
+    if (!content) {
+      GetEngine().GetLog().Error("There is no content to make the pickup \"" + pickupTemplate +
+                                 "\" from");
+      return nullptr;
+    }
+    try {
+      object = content->Instantiate(pickupTemplate, scene);
+    } catch (const std::exception& e) {
+      GetEngine().GetLog().Error(e.what());
+      return nullptr;
+    }
+  } else {
+    object = scene.CreateObject("ItemPickup");
+    object->AddComponent<inv::Interactable>();
+    object->AddComponent<inv::ItemPickup>();
+  }
+  if (object) {
+    object->GetTransform().SetPosition(position);
+    object->GetTransform().SetRotation(glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
+  }
+  return object;
+}
+
+void DropAtPositionItemAction::Drop(const inv::ItemInfo& info, inv::ItemUser* user) {
+  if (info.IsEmpty()) return;
+  engine::GameObject* anchor = AnchorOf(info, user);
+  if (!anchor) {
+    Warn("The game object where the Item Pickup should spwaned to is null.");
+    return;
+  }
+  const glm::vec4 local(dropPosition[0], dropPosition[1], dropPosition[2], 1.0F);
+  const glm::vec3 world(anchor->GetTransform().WorldMatrix() * local);
+  engine::GameObject* created = MakePickupObject(anchor->GetScene(), world);
+  if (!created) return;
+  auto* pickup = created->GetComponent<inv::ItemPickup>();
+  if (!pickup) {
+    Warn("Item Pickup is null on the Drop Item Action.");
+    created->GetScene().Destroy(created);
+    return;
+  }
+  inv::InventoryRegistry* registry = Registry(info);
+  if (!registry) {
+    created->GetScene().Destroy(created);
+    return;
+  }
+  int amount = info.amount;
+  std::shared_ptr<inv::Item> dropped = info.item;
+  if (m_RemoveOnDrop && info.collection) {
+    const inv::ItemInfo removed = info.collection->RemoveItem(info);
+    amount = removed.amount;
+    if (removed.item) dropped = removed.item;
+  }
+  if (amount <= 0) {
+    created->GetScene().Destroy(created);
+    return;
+  }
+  lastPickup = created->Handle();
+  pickup->SetItem(registry->CopyItem(*dropped), amount);
+}
+
+}  // namespace Keldara

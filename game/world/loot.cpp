@@ -1,0 +1,298 @@
+#include "game/world/loot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/inventory/inventory_registry.h"
+
+namespace Keldara {
+
+namespace inv = engine::inventory;
+using nlohmann::json;
+
+inv::DefinitionAmount RandomLootSettings::GetRandomLootFromCell(const RandomLootCell& cell,
+                                                                engine::Random& random) {
+  if (cell.randomLootItems.empty()) return {};
+  // The running sum below adds in the same order, so a draw of exactly `total` with no
+  // no-item share still lands on an item.
+  float total = 0;
+  for (const auto& item : cell.randomLootItems) total += item.chanceVeight;
+  total += cell.noItemChanceVeight;
+  const float r = random.Range(0.0F, total);
+  float running = 0;
+  for (const auto& item : cell.randomLootItems) {
+    running += item.chanceVeight;
+    if (r <= running) {
+      const std::int32_t high =
+          std::min(item.maxAmaunt, std::numeric_limits<std::int32_t>::max() - 1);
+      return {item.itemDefinition, random.RangeInt(item.minAmaunt, high + 1)};
+    }
+  }
+  return {};
+}
+
+std::vector<inv::DefinitionAmount> RandomLootSettings::GetRandomLoot(engine::Random& random) const {
+  std::vector<inv::DefinitionAmount> loot;
+  for (const auto& cell : randomLootCells) {
+    const inv::DefinitionAmount rolled = GetRandomLootFromCell(cell, random);
+    if (rolled.amount > 0 && rolled.definition) loot.push_back(rolled);
+  }
+  return loot;
+}
+
+const RandomLootSettings* LootTables::Find(std::string_view name) const {
+  const auto it = tables_.find(name);
+  return it == tables_.end() ? nullptr : &it->second;
+}
+
+void LootTables::Add(std::string name, RandomLootSettings settings) {
+  if (tables_.count(name)) throw std::invalid_argument("loot table \"" + name + "\" is taken");
+  tables_.emplace(std::move(name), std::move(settings));
+}
+
+namespace {
+
+std::string JoinIssues(const std::vector<inv::ContentIssue>& issues) {
+  std::string text = "loot content has " + std::to_string(issues.size()) +
+                     (issues.size() == 1 ? " error" : " errors");
+  for (const auto& issue : issues) text += "\n  " + issue.ToText();
+  return text;
+}
+
+std::string Child(const std::string& path, std::string_view key) {
+  std::string escaped;
+  for (char c : key) {
+    if (c == '~') {
+      escaped += "~0";
+    } else if (c == '/') {
+      escaped += "~1";
+    } else {
+      escaped += c;
+    }
+  }
+  return path + "/" + escaped;
+}
+
+std::string Child(const std::string& path, std::size_t index) {
+  return path + "/" + std::to_string(index);
+}
+
+// Reads one file's tables, noting every problem instead of stopping at the first.
+class LootReader {
+ public:
+  LootReader(const inv::InventoryRegistry& registry, std::string file,
+             std::vector<inv::ContentIssue>& issues)
+      : registry_(registry), file_(std::move(file)), issues_(issues) {}
+
+  struct Table {
+    std::string name;
+    RandomLootSettings settings;
+    bool ok = false;
+  };
+
+  // Every table the file names, the broken ones too (a name is taken either way).
+  void Read(const json& root, std::vector<Table>& out) {
+    if (!root.is_object()) return Issue("", "expected an object with \"lootTables\"");
+    Only(root, "", {"lootTables"});
+    const auto it = root.find("lootTables");
+    if (it == root.end()) return Issue("", "missing \"lootTables\"");
+    if (!it->is_object()) return Issue("/lootTables", "expected an object of tables by name");
+    for (const auto& [name, table] : it->items()) {
+      Table read{name, {}, false};
+      read.ok = ReadTable(table, Child("/lootTables", name), read.settings);
+      out.push_back(std::move(read));
+    }
+  }
+
+ private:
+  void Issue(const std::string& path, std::string message) {
+    issues_.push_back({file_, path, std::move(message)});
+  }
+
+  // Reports members outside `known`: a misspelt field must not quietly take its default.
+  void Only(const json& object, const std::string& path, std::initializer_list<const char*> known) {
+    for (const auto& member : object.items()) {
+      const std::string& key = member.key();
+      const bool ok =
+          std::any_of(known.begin(), known.end(), [&key](const char* k) { return key == k; });
+      if (!ok) Issue(Child(path, key), "unknown field \"" + key + "\"");
+    }
+  }
+
+  bool Weight(const json& object, const char* key, const std::string& path, bool required,
+              float& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+      if (required) Issue(path, std::string("missing \"") + key + "\"");
+      return !required;
+    }
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0) {
+      Issue(Child(path, key), "expected a weight: a number of 0 or more");
+      return false;
+    }
+    out = it->get<float>();
+    return true;
+  }
+
+  bool Amount(const json& object, const char* key, const std::string& path, std::int32_t& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+      Issue(path, std::string("missing \"") + key + "\"");
+      return false;
+    }
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
+        it->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+      Issue(Child(path, key), "expected a whole amount of 0 or more");
+      return false;
+    }
+    out = static_cast<std::int32_t>(it->get<std::int64_t>());
+    return true;
+  }
+
+  bool ReadItem(const json& j, const std::string& path, RandomLootItem& out) {
+    if (!j.is_object()) {
+      Issue(path, "expected a loot item object");
+      return false;
+    }
+    Only(j, path, {"itemDefinition", "minAmaunt", "maxAmaunt", "chanceVeight"});
+    bool ok = true;
+    const auto it = j.find("itemDefinition");
+    if (it == j.end() || !it->is_string()) {
+      Issue(path, "missing \"itemDefinition\" (the name of an item definition)");
+      ok = false;
+    } else if (!(out.itemDefinition = registry_.FindDefinition(it->get<std::string>()))) {
+      Issue(Child(path, "itemDefinition"),
+            "unknown item definition \"" + it->get<std::string>() + "\"");
+      ok = false;
+    }
+    ok = Amount(j, "minAmaunt", path, out.minAmaunt) && ok;
+    ok = Amount(j, "maxAmaunt", path, out.maxAmaunt) && ok;
+    ok = Weight(j, "chanceVeight", path, true, out.chanceVeight) && ok;
+    if (ok && out.minAmaunt > out.maxAmaunt) {
+      Issue(path, "minAmaunt " + std::to_string(out.minAmaunt) + " is above maxAmaunt " +
+                      std::to_string(out.maxAmaunt));
+      ok = false;
+    }
+    return ok;
+  }
+
+  bool ReadCell(const json& j, const std::string& path, RandomLootCell& out) {
+    if (!j.is_object()) {
+      Issue(path, "expected a loot cell object");
+      return false;
+    }
+    Only(j, path, {"randomLootItems", "noItemChanceVeight"});
+    bool ok = Weight(j, "noItemChanceVeight", path, false, out.noItemChanceVeight);
+    const auto it = j.find("randomLootItems");
+    if (it == j.end()) return ok;
+    const std::string itemsPath = Child(path, "randomLootItems");
+    if (!it->is_array()) {
+      Issue(itemsPath, "expected a list of loot items");
+      return false;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      RandomLootItem item;
+      if (ReadItem((*it)[i], Child(itemsPath, i), item)) {
+        out.randomLootItems.push_back(item);
+      } else {
+        ok = false;
+      }
+    }
+    return ok;
+  }
+
+  bool ReadTable(const json& j, const std::string& path, RandomLootSettings& out) {
+    if (!j.is_object()) {
+      Issue(path, "expected a loot table object with \"randomLootCells\"");
+      return false;
+    }
+    Only(j, path, {"randomLootCells"});
+    const auto it = j.find("randomLootCells");
+    if (it == j.end() || !it->is_array()) {
+      Issue(path, "missing \"randomLootCells\" (a list of cells)");
+      return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      RandomLootCell cell;
+      if (ReadCell((*it)[i], Child(Child(path, "randomLootCells"), i), cell)) {
+        out.randomLootCells.push_back(std::move(cell));
+      } else {
+        ok = false;
+      }
+    }
+    return ok;
+  }
+
+  const inv::InventoryRegistry& registry_;
+  std::string file_;
+  std::vector<inv::ContentIssue>& issues_;
+};
+
+}  // namespace
+
+LootContentError::LootContentError(std::vector<inv::ContentIssue> issues)
+    : std::runtime_error(JoinIssues(issues)), issues_(std::move(issues)) {}
+
+LootTables LoadLootTables(const inv::InventoryRegistry& registry,
+                          const std::vector<inv::ContentSource>& sources) {
+  std::vector<inv::ContentIssue> issues;
+  std::vector<std::pair<std::string, RandomLootSettings>> read;
+  std::map<std::string, std::string> firstFile;
+  for (const auto& source : sources) {
+    const json root = json::parse(source.text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded()) {
+      issues.push_back({source.file, "", "not valid JSON"});
+      continue;
+    }
+    std::vector<LootReader::Table> tables;
+    LootReader(registry, source.file, issues).Read(root, tables);
+    for (auto& table : tables) {
+      const auto [it, fresh] = firstFile.emplace(table.name, source.file);
+      if (!fresh) {
+        issues.push_back({source.file, Child("/lootTables", table.name),
+                          "loot table \"" + table.name + "\" is also defined in " + it->second});
+        continue;
+      }
+      if (table.ok) read.emplace_back(table.name, std::move(table.settings));
+    }
+  }
+  if (!issues.empty()) throw LootContentError(std::move(issues));
+  LootTables tables;
+  for (auto& [name, settings] : read) tables.Add(name, std::move(settings));
+  return tables;
+}
+
+LootTables LoadLootTablesDirectory(const inv::InventoryRegistry& registry,
+                                   const std::filesystem::path& directory) {
+  std::vector<inv::ContentSource> sources;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(directory, ec)) return {};
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<inv::ContentIssue> unreadable;
+  for (const auto& file : files) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      unreadable.push_back({file.string(), "", "cannot be read"});
+      continue;
+    }
+    sources.push_back({file.string(), text.str()});
+  }
+  if (!unreadable.empty()) throw LootContentError(std::move(unreadable));
+  return LoadLootTables(registry, sources);
+}
+
+}  // namespace Keldara
