@@ -9,13 +9,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 if [ "${1:-}" = "--asan" ]; then
   dir="$root/build/asan"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELDARA_SANITIZE=ON \
+  # Line tables only (-g1): the reports keep their file and line, the build is faster.
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKELDARA_SANITIZE=ON \
     -DKELDARA_BENCH=OFF -DKELDARA_CLIENT=OFF >/dev/null
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   dir="$root/build/test"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"

@@ -130,6 +130,10 @@ BENCHMARK(ShowAndHideAView);
 
 }  // namespace
 
+// Replacing the global allocation functions with malloc and free is what GCC's
+// mismatched-new-delete check cannot see through once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
