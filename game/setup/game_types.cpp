@@ -8,6 +8,7 @@
 #include "game/framework/engine_events_model.h"
 #include "game/framework/initializable.h"
 #include "game/framework/models_holder.h"
+#include "game/framework/view_animators.h"
 #include "game/framework/views_system.h"
 #include "game/inventory/consume_item.h"
 #include "game/inventory/inventory_types.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterInventoryTypes(types);
   RegisterLootTypes(types);
   RegisterViewsTypes(types);
+  RegisterViewAnimatorTypes(types);
   engine::audio::RegisterAudioTypes(types);
 }
 

@@ -253,3 +253,66 @@ TEST_F(Views, LayersSwitchOnAndOff) {
 
 }  // namespace
 }  // namespace Keldara
+
+#include "engine/tween/tweens.h"
+#include "game/framework/view_animators.h"
+
+namespace Keldara {
+namespace {
+
+class ViewAnimators : public Testing::GameFixture {
+ protected:
+  int closed = 0;
+  std::function<void()> Done() {
+    return [this] { ++closed; };
+  }
+};
+
+TEST_F(ViewAnimators, FadeRunsOnRealTimeAndCompletesOnce) {
+  engine::tween::Tweens tweens(engine);
+  engine::GameObject* o = scene->CreateObject("Popup");
+  auto* group = o->AddComponent<engine::ui::CanvasGroup>();
+  auto* fade = o->AddComponent<FadeViewAnimator>();
+  fade->group = group;
+  fade->duration = 0.5F;
+  engine.SetTimeScale(0);  // a popup opened while the game is paused
+  fade->Play("Show", Done());
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  Seconds(0.3);
+  EXPECT_EQ(closed, 0);
+  fade->Play("Hide", Done());  // cuts the show short: its closing call runs first
+  EXPECT_EQ(closed, 1);
+  Seconds(0.6);
+  EXPECT_EQ(closed, 2);
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+}
+
+TEST_F(ViewAnimators, AnimatorClosesOnTheClosingEventOfItsAnimation) {
+  auto* animator = scene->CreateObject("View")->AddComponent<engine::animation::Animator>();
+  animator->SetController(engine::animation::AnimatorController::FromJson(nlohmann::json::parse(R"({
+    "parameters": [{"name": "Show", "type": "trigger"}, {"name": "Hide", "type": "trigger"}],
+    "clips": [{"name": "Idle", "length": 1, "loop": true},
+              {"name": "In", "length": 0.4, "events": [{"name": "_Show", "normalizedTime": 1}]},
+              {"name": "Out", "length": 0.4, "events": [{"name": "_Hide", "normalizedTime": 1}]}],
+    "layers": [{"name": "Base", "defaultState": "Idle",
+                "states": [{"name": "Idle", "clip": "Idle"}, {"name": "In", "clip": "In"},
+                           {"name": "Out", "clip": "Out"}],
+                "transitions": [{"from": "Idle", "to": "In", "conditions": [{"parameter": "Show"}]},
+                                {"from": "In", "to": "Out", "conditions": [{"parameter": "Hide"}]}]}]
+  })"),
+                                                                          "Popup"));
+  auto* player = animator->Object().AddComponent<AnimatorViewAnimator>();
+  player->animator = animator;
+  Seconds(0.05);
+  player->Play("Show", Done());
+  Seconds(0.2);
+  EXPECT_EQ(closed, 0);
+  Seconds(0.3);
+  EXPECT_EQ(closed, 1);
+  player->Play("Hide", Done());
+  Seconds(0.6);
+  EXPECT_EQ(closed, 2);
+}
+
+}  // namespace
+}  // namespace Keldara
