@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/headless/headless_runner.h"
 #include "app/session/game_session.h"
@@ -14,10 +15,17 @@
 
 namespace {
 
+#ifdef KELDARA_HAS_CLIENT
+constexpr bool kHasClient = true;
+#else
+constexpr bool kHasClient = false;
+#endif
+
 void Usage(std::ostream& out) {
   out << "usage: keldara [--headless [--script FILE|-] [--keep-going]] [--save-dir DIR] "
          "[--new-game]\n"
-         "               [--seed N] [--content DIR] [--frames N --screenshot FILE] [--size WxH]\n";
+         "               [--seed N] [--content DIR] [--frames N --screenshot FILE] [--size WxH]\n"
+         "               [--fps N] [--no-vsync] [--stats] [--overlay] [--safe-area L,T,R,B]\n";
 }
 
 bool ParseUnsigned(const char* text, unsigned long long& out) {
@@ -33,9 +41,7 @@ int main(int argc, char** argv) {
   session.contentDir = Keldara::DefaultContentDir(argv[0]);
   Keldara::HeadlessOptions headless;
   bool runHeadless = false;
-#ifdef KELDARA_HAS_CLIENT
-  Keldara::ClientOptions client;
-#endif
+  std::vector<std::string> clientArgs;  // the window's own options
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -64,30 +70,29 @@ int main(int argc, char** argv) {
         return 2;
       }
       session.seed = n;
-#ifdef KELDARA_HAS_CLIENT
-    } else if (arg == "--frames") {
-      if (!ParseUnsigned(value("a number"), n)) {
-        std::cerr << "error: --frames needs a whole number\n";
-        return 2;
-      }
-      client.frames = static_cast<int>(n);
-    } else if (arg == "--screenshot") {
-      client.screenshot = value("a file");
-    } else if (arg == "--size") {
-      const std::string size = value("WxH");
-      if (!Keldara::ParseSize(size, client.width, client.height)) {
-        std::cerr << "error: --size needs WxH, e.g. 1280x720\n";
-        return 2;
-      }
-#endif
     } else if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       return 0;
     } else {
-      std::cerr << "error: unknown option " << arg << '\n';
+      clientArgs.push_back(arg);
+    }
+  }
+#ifdef KELDARA_HAS_CLIENT
+  Keldara::ClientOptions client;
+  if (!runHeadless) {
+    const Keldara::ParsedClientOptions parsed = Keldara::ParseClientOptions(clientArgs);
+    if (!parsed.error.empty()) {
+      std::cerr << "error: " << parsed.error << '\n';
       Usage(std::cerr);
       return 2;
     }
+    client = parsed.options;
+  }
+#endif
+  if ((runHeadless || !kHasClient) && !clientArgs.empty()) {
+    std::cerr << "error: unknown option " << clientArgs.front() << '\n';
+    Usage(std::cerr);
+    return 2;
   }
 
   if (runHeadless) session.echoLog = false;

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libsqlite3-dev
   libsdl2-dev libgl-dev libepoxy-dev libimgui-dev libstb-dev
-  libgl1-mesa-dri xvfb xauth
+  libgl1-mesa-dri xvfb xauth fonts-dejavu-core
 )
 
 missing=()

@@ -11,10 +11,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/client/canvas_layer.h"
 #include "app/client/overlays.h"
+#include "app/client/pointer_router.h"
 #include "app/client/screenshot.h"
+#include "app/client/ui_text.h"
 #include "app/client/window.h"
 #include "engine/core/engine.h"
+#include "engine/services/display.h"
 
 namespace Keldara {
 
@@ -46,11 +50,32 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+namespace {
+
+// "L,T,R,B": four whole numbers of pixels from 0 to 4096.
+bool ParseInsets(const std::string& text, glm::vec4& out) {
+  glm::vec4 v(0.0F);
+  std::size_t from = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? text.find(',', from) : text.size();
+    if (comma == std::string::npos) return false;
+    int n = 0;
+    if (!ReadInt(text.substr(from, comma - from), 0, 4096, n)) return false;
+    v[i] = static_cast<float>(n);
+    from = comma + 1;
+  }
+  out = v;
+  return true;
+}
+
+}  // namespace
+
 std::string ClientUsage() {
   return "  --frames N          render N frames, then exit\n"
          "  --screenshot FILE   with --frames: save the last frame as a PNG\n"
          "  --size WxH          window size (default 1280x720)\n"
-         "  --fps N             frame cap, 0 for none (default 60)\n"
+         "  --fps N             frame cap, 0 for none (default: the game's, else 60)\n"
+         "  --safe-area L,T,R,B the safe area's insets from the window's edges, pixels\n"
          "  --no-vsync          do not wait for the display\n"
          "  --stats             print frame timings as JSON at the end\n"
          "  --overlay           start with the frame-time overlay (F3)\n"
@@ -87,12 +112,23 @@ ParsedClientOptions ParseClientOptions(std::span<const std::string> args, Client
                     " whole number, got \"" + *v + "\"";
         return out;
       }
-      (frames ? o.frames : o.fps) = n;
+      if (frames) {
+        o.frames = n;
+      } else {
+        o.fps = n;
+      }
     } else if (a == "--size") {
       const std::string* v = value();
       if (!v) return out;
       if (!ParseSize(*v, o.width, o.height)) {
         out.error = "--size: expected WIDTHxHEIGHT from 64 to 8192, got \"" + *v + "\"";
+        return out;
+      }
+    } else if (a == "--safe-area") {
+      const std::string* v = value();
+      if (!v) return out;
+      if (!ParseInsets(*v, o.safeInsets)) {
+        out.error = "--safe-area: expected LEFT,TOP,RIGHT,BOTTOM in pixels, got \"" + *v + "\"";
         return out;
       }
     } else if (a == "--screenshot" || a == "--content") {
@@ -121,6 +157,14 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+void AddTimes(FrameTiming& to, const FrameTiming& t) {
+  to.frame += t.frame;
+  to.update += t.update;
+  to.draw += t.draw;
+  to.ui += t.ui;
+  to.present += t.present;
+}
+
 // Keeps the last half second of frames for the overlay and totals for the final report.
 class FrameLog {
  public:
@@ -129,10 +173,7 @@ class FrameLog {
     while (recent_.size() > 30) recent_.pop_front();
     ++count_;
     if (count_ > kWarmUp) {
-      total_.frame += t.frame;
-      total_.update += t.update;
-      total_.draw += t.draw;
-      total_.present += t.present;
+      AddTimes(total_, t);
       ++counted_;
     }
     last_ = t;
@@ -140,32 +181,30 @@ class FrameLog {
 
   FrameTiming Average() const {
     FrameTiming a;
-    for (const FrameTiming& t : recent_) {
-      a.frame += t.frame;
-      a.update += t.update;
-      a.draw += t.draw;
-      a.present += t.present;
-    }
+    for (const FrameTiming& t : recent_) AddTimes(a, t);
     const double n = recent_.empty() ? 1.0 : static_cast<double>(recent_.size());
     a.frame /= n;
     a.update /= n;
     a.draw /= n;
+    a.ui /= n;
     a.present /= n;
     a.scene = last_.scene;
+    a.uiItems = last_.uiItems;
     return a;
   }
 
   std::string Json(glm::ivec2 size) const {
     const double n = counted_ > 0 ? static_cast<double>(counted_) : 1.0;
     const double frame = total_.frame / n;
-    char text[512];
+    char text[640];
     std::snprintf(text, sizeof text,
                   "{\"frames\":%d,\"measured\":%d,\"size\":[%d,%d],\"fps\":%.1f,\"frameMs\":%.3f,"
-                  "\"updateMs\":%.3f,\"drawMs\":%.3f,\"presentMs\":%.3f,\"drawCalls\":%d,"
-                  "\"triangles\":%lld,\"objects\":%d}",
+                  "\"updateMs\":%.3f,\"drawMs\":%.3f,\"uiMs\":%.3f,\"presentMs\":%.3f,"
+                  "\"drawCalls\":%d,\"triangles\":%lld,\"objects\":%d,\"uiItems\":%d}",
                   count_, counted_, size.x, size.y, frame > 0 ? 1000.0 / frame : 0.0, frame,
-                  total_.update / n, total_.draw / n, total_.present / n, last_.scene.drawCalls,
-                  static_cast<long long>(last_.scene.triangles), last_.scene.objects);
+                  total_.update / n, total_.draw / n, total_.ui / n, total_.present / n,
+                  last_.scene.drawCalls, static_cast<long long>(last_.scene.triangles),
+                  last_.scene.objects, last_.uiItems);
     return text;
   }
 
@@ -181,7 +220,7 @@ std::filesystem::path ContentDir(const ClientOptions& options) {
   return options.content.empty() ? std::filesystem::path("content") : options.content;
 }
 
-class Session {
+class Session final : PointerTarget {
  public:
   Session(const ClientOptions& options, engine::Engine& engine, InputSink& input,
           std::span<ClientLayer* const> layers)
@@ -189,78 +228,115 @@ class Session {
         engine_(engine),
         window_(options.title, glm::ivec2(options.width, options.height)),
         imgui_(window_),
+        fonts_(*ImGui::GetIO().Fonts, FindUiFont(ContentDir(options))),
         renderer_(Render::KindCatalog::Load(ContentDir(options) / "world" / "kinds.json"),
                   &engine.GetLog()),
         sprites_(Render::SpriteBook::Load(ContentDir(options) / "world" / "sprites.json"),
                  &engine.GetLog()),
+        spriteSource_(sprites_),
+        canvases_(engine, fonts_, spriteSource_),
         tee_(state_, input),
         mapper_(tee_),
-        freeCamera_(options.freeCamera),
-        layers_(layers.begin(), layers.end()) {
+        // An unattended run leaves the pointer alone.
+        router_(*this, options.frames == 0),
+        freeCamera_(options.freeCamera) {
+    if (!fonts_.Error().empty()) {
+      engine.GetLog().Warning("Client: " + fonts_.Error() + "; texts use ImGui's own font");
+    }
+    layers_.push_back(&canvases_);
+    layers_.insert(layers_.end(), layers.begin(), layers.end());
     overlay_.visible = options.overlay;
     mapper_.SetMouseSensitivity(options.mouseSensitivity);
     window_.SetVsync(options.vsync);
-    captured_ = options.frames == 0;  // an unattended run leaves the pointer alone
+    canvases_.SetSafeInsets(options.safeInsets);
+    ReportNativeSize();
     ApplyMouseMode();
   }
 
   int Run();
 
  private:
+  bool Covers(const glm::vec2& position) override;
+  void Send(const PointerEvent& event) override;
   bool PollEvents();
   void HandleEvent(const SDL_Event& e);
+  void HandleWindowEvent(const SDL_WindowEvent& e);
   bool HandleClientKey(const SDL_Event& e);
-  void HandlePointerInput(const SDL_Event& e);
-  void SendPointer(const PointerEvent& event);
   void ApplyMouseMode();
+  void SetPaused(bool paused);
   void Update(double seconds);
   void DrawFrame();
+  int FrameCap() const;
   void Pace(Clock::time_point frameStart) const;
+  void ReportNativeSize() const;
 
+  static constexpr int kDefaultFps = 60;
   const ClientOptions& options_;
   engine::Engine& engine_;
   SdlSession sdl_;
   GlWindow window_;
   ImGuiSession imgui_;
+  UiFonts fonts_;
   Render::Renderer renderer_;
   Render::SpriteTextures sprites_;
+  TextureSpriteSource spriteSource_;
+  CanvasLayer canvases_;
   InputState state_;
   TeeSink tee_;
   InputMapper mapper_;
+  PointerRouter router_;
   Gamepads gamepads_;
   FreeCamera freeCamera_;
   Render::RenderWorld world_;
-  std::vector<ClientLayer*> layers_;
+  std::vector<ClientLayer*> layers_;  // the engine's interface first
   FrameTimeOverlay overlay_;
   PointerMarker marker_;
   SpriteSheet sheet_;
   FrameLog log_;
   FrameTiming timing_;
   bool quit_ = false;
-  bool fingerMode_ = false;
-  bool captured_ = false;
-  bool mouseHeld_ = false;
+  bool paused_ = false;
   bool screenshotWanted_ = false;
   int frame_ = 0;
 };
 
+// The game's graphics settings start from the screen the window is on.
+void Session::ReportNativeSize() const {
+  engine::Display* display = engine_.GetServices().Find<engine::Display>();
+  SDL_DisplayMode mode;
+  if (display &&
+      SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_.Handle()), &mode) == 0) {
+    display->SetNativeSize({mode.w, mode.h});
+  }
+}
+
 void Session::ApplyMouseMode() {
-  const bool look = !fingerMode_ && captured_;
+  const bool look = router_.MouseLook();
+  if (look == mapper_.MouseLook() && look == (SDL_GetRelativeMouseMode() == SDL_TRUE)) return;
   SDL_SetRelativeMouseMode(look ? SDL_TRUE : SDL_FALSE);
   mapper_.SetMouseLook(look);
+}
+
+bool Session::Covers(const glm::vec2& position) {
+  return std::any_of(layers_.begin(), layers_.end(),
+                     [&](ClientLayer* layer) { return layer->Covers(position); });
+}
+
+void Session::Send(const PointerEvent& event) {
+  marker_.OnPointer(event);
+  for (std::size_t i = layers_.size(); i-- > 0;) {  // the top layer first
+    if (layers_[i]->OnPointer(event)) return;
+  }
 }
 
 bool Session::HandleClientKey(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
   switch (e.key.keysym.scancode) {
     case SDL_SCANCODE_F1:
-      fingerMode_ = !fingerMode_;
-      captured_ = !fingerMode_;
-      ApplyMouseMode();
+      router_.TogglePointing();
       return true;
     case SDL_SCANCODE_ESCAPE:
-      captured_ = false;
-      ApplyMouseMode();
+      router_.FreeCursor();
       return true;
     case SDL_SCANCODE_F3:
       overlay_.visible = !overlay_.visible;
@@ -276,88 +352,60 @@ bool Session::HandleClientKey(const SDL_Event& e) {
   }
 }
 
-void Session::SendPointer(const PointerEvent& event) {
-  marker_.OnPointer(event);
-  for (std::size_t i = layers_.size(); i-- > 0;) {  // the top layer first
-    if (layers_[i]->OnPointer(event)) return;
-  }
+void Session::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  engine_.NotifyPause(paused);
 }
 
-void Session::HandlePointerInput(const SDL_Event& e) {
-  using Phase = PointerEvent::Phase;
-  const glm::vec2 window(window_.Size());
-  switch (e.type) {
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      const Phase phase = e.type == SDL_FINGERDOWN ? Phase::kDown
-                          : e.type == SDL_FINGERUP ? Phase::kUp
-                                                   : Phase::kMove;
-      SendPointer({phase,
-                   1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF),
-                   glm::vec2(e.tfinger.x, e.tfinger.y) * window,
-                   {}});
+void Session::HandleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      engine_.NotifyFocus(true);
       return;
-    }
-    default:
-      break;
-  }
-  if (!fingerMode_) return;
-  // In pointer mode the mouse is one finger (touches also arrive as mouse events; those
-  // were handled above).
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-      mouseHeld_ = e.type == SDL_MOUSEBUTTONDOWN;
-      SendPointer({mouseHeld_ ? Phase::kDown : Phase::kUp,
-                   0,
-                   glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                   {}});
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      router_.FreeCursor();
+      router_.CancelAll();
+      mapper_.ReleaseAll();
+      engine_.NotifyFocus(false);
       return;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) return;
-      SendPointer({Phase::kMove,
-                   0,
-                   glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                   {}});
+    // A window out of sight is a phone's app in the background: the game pauses (and saves).
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      SetPaused(true);
       return;
-    case SDL_MOUSEWHEEL: {
-      int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
-      SendPointer({Phase::kScroll, 0, glm::vec2(static_cast<float>(x), static_cast<float>(y)),
-                   glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y))});
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      SetPaused(false);
       return;
-    }
     default:
       return;
   }
 }
 
 void Session::HandleEvent(const SDL_Event& e) {
-  if (e.type == SDL_QUIT) {
-    quit_ = true;
-    return;
-  }
-  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-    captured_ = false;
-    ApplyMouseMode();
-    mapper_.ReleaseAll();
-    return;
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(e.window);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetPaused(true);
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPaused(false);
+      return;
+    default:
+      break;
   }
   gamepads_.Handle(e);
-  // A click into the window takes the cursor back for looking; the click itself is not a
-  // shot.
-  if (e.type == SDL_MOUSEBUTTONDOWN && !fingerMode_ && !captured_ &&
-      e.button.which != SDL_TOUCH_MOUSEID) {
-    captured_ = true;
-    ApplyMouseMode();
-    return;
-  }
   HandleClientKey(e);
-  // Client keys still reach the game as keys: F1 is its desktop-mode switch too.
-  mapper_.Handle(e);
-  HandlePointerInput(e);
+  // The pointer's events are the interface's or the cursor's; the rest are game input. Client
+  // keys still reach the game as keys: F1 is its desktop-mode switch too.
+  if (!router_.Handle(e, glm::vec2(window_.Size()))) mapper_.Handle(e);
+  ApplyMouseMode();
 }
 
 bool Session::PollEvents() {
@@ -369,32 +417,43 @@ bool Session::PollEvents() {
 void Session::Update(double seconds) {
   mapper_.EndFrame(static_cast<float>(seconds));
   engine_.Tick(seconds);
+}
+
+void Session::DrawFrame() {
   world_.Clear();
   if (engine::Scene* active = engine_.ActiveScene()) Render::GatherScene(*active, world_);
   Render::GatherScene(engine_.PersistentScene(), world_);
   if (!world_.hasCamera) {
-    freeCamera_.Update(state_, static_cast<float>(seconds));
+    freeCamera_.Update(state_, static_cast<float>(engine_.GetTime().unscaledDeltaTime));
     world_.view = freeCamera_.View(engine::CameraLens{});
   }
   world_.time = engine_.GetTime().unscaledTime;
-}
-
-void Session::DrawFrame() {
   timing_.scene = renderer_.Draw(world_, window_.DrawableSize());
   imgui_.BeginFrame();
   const LayerFrame frame{ImGui::GetBackgroundDrawList(), glm::vec2(window_.Size()), &sprites_,
                          &timing_};
-  for (ClientLayer* layer : layers_) layer->Draw(frame);
+  const Clock::time_point uiStart = Clock::now();
+  canvases_.Draw(frame);
+  timing_.ui = Milliseconds(Clock::now() - uiStart);
+  timing_.uiItems = canvases_.DrawItemCount();
+  for (std::size_t i = 1; i < layers_.size(); ++i) layers_[i]->Draw(frame);
   marker_.Draw(frame);
   overlay_.Draw(frame);
   sheet_.Draw(frame);
   imgui_.EndFrame();
 }
 
+int Session::FrameCap() const {
+  if (options_.fps) return *options_.fps;
+  const engine::Display* display = engine_.GetServices().Find<engine::Display>();
+  return display && display->TargetFrameRate() > 0 ? display->TargetFrameRate() : kDefaultFps;
+}
+
 void Session::Pace(Clock::time_point frameStart) const {
-  if (options_.fps <= 0) return;
-  const auto budget = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / options_.fps));
+  const int fps = FrameCap();
+  if (fps <= 0) return;
+  const auto budget =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
   std::this_thread::sleep_until(frameStart + budget);
 }
 
@@ -407,6 +466,8 @@ int Session::Run() {
     const Clock::time_point start = Clock::now();
     const double measured = std::min(std::chrono::duration<double>(start - last).count(), 0.25);
     last = start;
+    const glm::vec2 screen(window_.Size());
+    for (ClientLayer* layer : layers_) layer->BeginFrame(screen);
     if (!PollEvents()) break;
     Update(fixedStep ? 1.0 / 60.0 : measured);
     const Clock::time_point updated = Clock::now();
@@ -432,13 +493,13 @@ int Session::Run() {
     FrameTiming t;
     t.update = Milliseconds(updated - start);
     t.draw = Milliseconds(drawn - updated);
+    t.ui = timing_.ui;
     t.present = Milliseconds(presented - drawn);
     t.frame = Milliseconds(presented - start);
     t.scene = timing_.scene;
+    t.uiItems = timing_.uiItems;
     log_.Add(t);
-    const Render::FrameStats scene = timing_.scene;
     timing_ = log_.Average();
-    timing_.scene = scene;
     Pace(start);
   }
   if (options_.stats) std::printf("%s\n", log_.Json(window_.DrawableSize()).c_str());

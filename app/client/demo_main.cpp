@@ -1,7 +1,9 @@
-// keldara_client_demo: the client on the island alone, with the free camera, before the
-// game provides a scene.
+// keldara_client_demo: the client on the island alone, with the free camera and a showcase
+// of the models; or, with --game, the game itself with every client option (frame cap,
+// timings), for measuring.
 //
 //   keldara_client_demo [--view overview|ground] [--held KIND] [--night] [client options]
+//   keldara_client_demo --game [--save-dir DIR] [--new-game] [client options]
 
 #include <cstdio>
 #include <string>
@@ -10,6 +12,9 @@
 #include "app/client/client.h"
 #include "app/client/island_scene.h"
 #include "engine/core/engine.h"
+#ifdef KELDARA_DEMO_GAME
+#include "app/session/game_session.h"
+#endif
 #include "engine/visual/sky.h"
 
 #ifndef KELDARA_CONTENT_DIR
@@ -22,6 +27,9 @@ struct DemoArgs {
   std::string view = "overview";
   std::string held;
   bool night = false;
+  bool game = false;
+  bool newGame = false;
+  std::string saveDir;
   std::vector<std::string> rest;
   std::string error;
 };
@@ -32,12 +40,16 @@ DemoArgs ReadDemoArgs(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--night") {
       d.night = true;
-    } else if (a == "--view" || a == "--held") {
+    } else if (a == "--game") {
+      d.game = true;
+    } else if (a == "--new-game") {
+      d.newGame = true;
+    } else if (a == "--view" || a == "--held" || a == "--save-dir") {
       if (i + 1 >= argc) {
         d.error = a + " needs a value";
         return d;
       }
-      (a == "--view" ? d.view : d.held) = argv[++i];
+      (a == "--view" ? d.view : a == "--held" ? d.held : d.saveDir) = argv[++i];
     } else {
       d.rest.push_back(a);
     }
@@ -45,8 +57,27 @@ DemoArgs ReadDemoArgs(int argc, char** argv) {
   if (d.view != "overview" && d.view != "ground") {
     d.error = "--view: expected overview or ground, got \"" + d.view + "\"";
   }
+#ifndef KELDARA_DEMO_GAME
+  if (d.game) d.error = "--game: this build has no game";
+#endif
   return d;
 }
+
+#ifdef KELDARA_DEMO_GAME
+int RunGame(const DemoArgs& demo, const Keldara::ClientOptions& options) {
+  Keldara::SessionOptions session;
+  session.contentDir = options.content;
+  session.saveDir = demo.saveDir;
+  session.newGame = demo.newGame;
+  Keldara::GameSession game(session);
+  std::string error;
+  if (!game.Boot(error)) {
+    std::fprintf(stderr, "keldara_client_demo: the game could not start: %s\n", error.c_str());
+    return 1;
+  }
+  return Keldara::RunClient(game, options);
+}
+#endif
 
 // A moonlit night, to look at what the day-night cycle will drive.
 engine::Sky NightSky() {
@@ -79,18 +110,22 @@ int main(int argc, char** argv) {
     if (!error.empty()) std::fprintf(stderr, "keldara_client_demo: %s\n", error.c_str());
     std::fprintf(stderr,
                  "usage: keldara_client_demo [--view overview|ground] [--held KIND] [--night] "
-                 "[options]\n%s",
+                 "[options]\n"
+                 "       keldara_client_demo --game [--save-dir DIR] [--new-game] [options]\n%s",
                  Keldara::ClientUsage().c_str());
     return error.empty() ? 0 : 2;
   }
 
+#ifdef KELDARA_DEMO_GAME
+  if (demo.game) return RunGame(demo, parsed.options);
+#endif
   engine::Engine engine;
   Keldara::ClientOptions options = parsed.options;
   bool built = false;
   engine.RegisterScene(0, "Island", [&](engine::Scene& scene) {
     try {
       const Keldara::Client::IslandScene island =
-          Keldara::Client::BuildIslandScene(scene, options.content, demo.held);
+          Keldara::Client::BuildIslandScene(scene, options.content, {true, demo.held});
       options.freeCamera = demo.view == "ground" ? island.ground : island.overview;
       if (demo.night) {
         static_cast<engine::Sky&>(*scene.Find("Sky")->GetComponent<engine::SkySettings>()) =

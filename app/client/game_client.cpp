@@ -63,12 +63,14 @@ int RunClient(GameSession& game, const ClientOptions& options) {
   ClientOptions o = options;
   if (o.content.empty()) o.content = game.Options().contentDir;
   engine::Engine& engine = game.GetEngine();
-  // Until the game's scene brings ground of its own, the island stands in for it. It only
-  // shows: nothing in it takes part in the game.
+  // Until the game's scene draws its ground itself, the island of the content shows it: the
+  // same terrain the game's ground collider reads, without the showcase. It only shows;
+  // nothing in it takes part in the game.
   const engine::Scene* scene = engine.ActiveScene();
   if (!scene || scene->FindComponents<engine::TerrainVisual>().empty()) {
     try {
-      o.freeCamera = Client::BuildIslandScene(engine.PersistentScene(), o.content).overview;
+      o.freeCamera =
+          Client::BuildIslandScene(engine.PersistentScene(), o.content, {false, {}}).overview;
     } catch (const std::exception& e) {
       engine.GetLog().Error(std::string("Client: ") + e.what());
       return 1;

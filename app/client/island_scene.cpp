@@ -87,7 +87,8 @@ FreeCameraPose Overview(const engine::Island& island) {
 }  // namespace
 
 IslandScene BuildIslandScene(engine::Scene& scene, const std::filesystem::path& content,
-                             const std::string& heldKind) {
+                             const IslandSceneOptions& options) {
+  const std::string& heldKind = options.heldKind;
   IslandScene out{
       engine::GenerateIsland(engine::LoadIslandParams(content / "world" / "island.json")),
       {},
@@ -99,7 +100,7 @@ IslandScene BuildIslandScene(engine::Scene& scene, const std::filesystem::path& 
   scene.CreateObject("Sky")->AddComponent<engine::SkySettings>(engine::Sky::Midday());
 
   out.showcase = FindShowcase(island);
-  Flatten(out.island.terrain, out.showcase, kFarRadius + 4, 10);
+  if (options.showcase) Flatten(out.island.terrain, out.showcase, kFarRadius + 4, 10);
 
   engine::TerrainLook look;
   look.heightField = std::make_shared<engine::HeightField>(island.terrain);
@@ -128,12 +129,12 @@ IslandScene BuildIslandScene(engine::Scene& scene, const std::filesystem::path& 
     o->AddComponent<engine::WaterVisual>(lake);
   }
 
-  constexpr float kClearing = kFarRadius + 8;
+  const float clearing = options.showcase ? kFarRadius + 8 : 0;
   engine::GameObject* scenery = scene.CreateObject("Scenery");
   for (const engine::ScatterInstance& s : island.scenery) {
     // The showcase gets a clearing.
     if (glm::length(glm::vec2(s.position.x, s.position.z) -
-                    glm::vec2(out.showcase.x, out.showcase.z)) < kClearing) {
+                    glm::vec2(out.showcase.x, out.showcase.z)) < clearing) {
       continue;
     }
     // On the ground as it is now, levelled showcase included.
@@ -142,7 +143,7 @@ IslandScene BuildIslandScene(engine::Scene& scene, const std::filesystem::path& 
     AddVisual(scene, scenery, s.kind, at, s.yaw, s.scale);
   }
 
-  engine::GameObject* showcase = scene.CreateObject("Showcase");
+  engine::GameObject* showcase = options.showcase ? scene.CreateObject("Showcase") : nullptr;
   auto arc = [&](std::span<const char* const> kinds, float radius) {
     for (std::size_t i = 0; i < kinds.size(); ++i) {
       const float a =
@@ -157,8 +158,10 @@ IslandScene BuildIslandScene(engine::Scene& scene, const std::filesystem::path& 
       if (std::string_view(kinds[i]) == "chest") o->GetComponent<engine::Visual>()->outlined = true;
     }
   };
-  arc(kShowcaseNear, kNearRadius);
-  arc(kShowcaseFar, kFarRadius);
+  if (options.showcase) {
+    arc(kShowcaseNear, kNearRadius);
+    arc(kShowcaseFar, kFarRadius);
+  }
 
   if (!heldKind.empty()) {
     engine::GameObject* held = scene.CreateObject("HeldItem");

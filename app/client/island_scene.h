@@ -1,7 +1,7 @@
 #pragma once
 // A world to stand in before the game has one: the island of content/world/island.json as
-// scene objects (terrain, sea, lake, scenery, sky), and a showcase of every drawable kind
-// on a flat spot by the shore.
+// scene objects (terrain, sea, lake, scenery, sky), and for looking at the models a
+// showcase of every drawable kind on a levelled spot by the shore.
 
 #include <filesystem>
 #include <string>
@@ -22,10 +22,16 @@ struct IslandScene {
   FreeCameraPose ground;     // standing at the showcase
 };
 
-// Generates the island and adds its objects to `scene`. `heldKind`, when not empty, adds a
-// first-person object of that kind (a held item). Throws IslandParamsError for a broken
-// island.json.
+struct IslandSceneOptions {
+  // The showcase, on ground levelled for it. Without it the terrain is the island's own,
+  // as the game's ground collider has it.
+  bool showcase = true;
+  std::string heldKind;  // when set, a first-person object of this kind (a held item)
+};
+
+// Generates the island and adds its objects to `scene`. Throws IslandParamsError for a
+// broken island.json.
 IslandScene BuildIslandScene(engine::Scene& scene, const std::filesystem::path& content,
-                             const std::string& heldKind = {});
+                             const IslandSceneOptions& options = {});
 
 }  // namespace Keldara::Client

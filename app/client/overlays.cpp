@@ -21,12 +21,13 @@ ImTextureID TextureId(unsigned texture) {
 void FrameTimeOverlay::Draw(const LayerFrame& frame) {
   if (!visible || !frame.timing) return;
   const FrameTiming& t = *frame.timing;
-  char text[256];
+  char text[320];
   std::snprintf(text, sizeof text,
-                "%.2f ms  %.0f fps\nupdate %.2f  draw %.2f  present %.2f\n"
-                "%d draw calls  %lld triangles  %d objects",
-                t.frame, t.frame > 0 ? 1000.0 / t.frame : 0.0, t.update, t.draw, t.present,
-                t.scene.drawCalls, static_cast<long long>(t.scene.triangles), t.scene.objects);
+                "%.2f ms  %.0f fps\nupdate %.2f  draw %.2f (ui %.2f)  present %.2f\n"
+                "%d draw calls  %lld triangles  %d objects\n%d interface items",
+                t.frame, t.frame > 0 ? 1000.0 / t.frame : 0.0, t.update, t.draw, t.ui, t.present,
+                t.scene.drawCalls, static_cast<long long>(t.scene.triangles), t.scene.objects,
+                t.uiItems);
   const ImVec2 at(10, 10);
   const ImVec2 size = ImGui::CalcTextSize(text);
   frame.drawList->AddRectFilled(ImVec2(at.x - 6, at.y - 4),
@@ -42,6 +43,7 @@ bool PointerMarker::OnPointer(const PointerEvent& event) {
       down_[event.pointer] = event.position;
       break;
     case PointerEvent::Phase::kUp:
+    case PointerEvent::Phase::kCancel:
       down_.erase(event.pointer);
       break;
     case PointerEvent::Phase::kScroll:

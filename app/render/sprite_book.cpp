@@ -208,6 +208,20 @@ SpritePicture DrawSprite(const SpriteRecipe& r) {
   return pic;
 }
 
+glm::vec4 SliceMargins(const SpriteRecipe& r) {
+  float units = 0;  // of half the smaller side
+  if (r.shape == SpriteShape::kRoundedRect) {
+    units = std::max(r.radius, r.borderWidth);
+  } else if (r.shape == SpriteShape::kRect) {
+    units = r.borderWidth;
+  }
+  if (units <= 0) return glm::vec4(0);
+  const float unit = static_cast<float>(std::min(r.width, r.height)) / 2;
+  // One more pixel for the smooth rim; never more than half the side.
+  const float margin = std::min(std::ceil(units * unit) + 1, unit);
+  return glm::vec4(margin);
+}
+
 SpritePicture DrawMissingSprite(int size) {
   SpritePicture pic{size, size,
                     std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};

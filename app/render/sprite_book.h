@@ -64,6 +64,10 @@ class SpriteBook {
 };
 
 SpritePicture DrawSprite(const SpriteRecipe& recipe);
+// Margins of the picture (left, top, right, bottom, in its pixels) that hold its corners and
+// borders: stretched to another shape, only the part between them stretches, so corners
+// stay round and borders keep their width. Zero for shapes that stretch whole.
+glm::vec4 SliceMargins(const SpriteRecipe& recipe);
 // A magenta and black checkerboard that stands in for an unknown sprite id.
 SpritePicture DrawMissingSprite(int size = 32);
 

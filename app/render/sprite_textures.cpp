@@ -26,7 +26,8 @@ SpriteTexture SpriteTextures::Get(std::string_view id) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, picture.rgba.data());
   glBindTexture(GL_TEXTURE_2D, 0);
-  const SpriteTexture result{texture.Id(), picture.width, picture.height};
+  const SpriteTexture result{texture.Id(), picture.width, picture.height,
+                             recipe ? SliceMargins(*recipe) : glm::vec4(0.0F), recipe != nullptr};
   textures_.emplace(std::string(id), std::pair{std::move(texture), result});
   return result;
 }

@@ -3,6 +3,7 @@
 // one warning each.
 
 #include <epoxy/gl.h>
+#include <glm/glm.hpp>
 
 #include <map>
 #include <set>
@@ -22,6 +23,8 @@ struct SpriteTexture {
   GLuint texture = 0;
   int width = 0;
   int height = 0;
+  glm::vec4 slice{0.0F};  // SliceMargins of its recipe
+  bool known = true;      // false: the checkerboard of an unknown id
 };
 
 class SpriteTextures {

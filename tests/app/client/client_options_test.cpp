@@ -15,9 +15,9 @@ Keldara::ParsedClientOptions Parse(std::vector<std::string> args) {
 }
 
 TEST(ClientOptionsTest, ReadsEveryOption) {
-  const auto parsed =
-      Parse({"--frames", "12", "--screenshot", "out/a.png", "--size", "640x360", "--fps", "0",
-             "--no-vsync", "--stats", "--overlay", "--content", "/data"});
+  const auto parsed = Parse({"--frames", "12", "--screenshot", "out/a.png", "--size", "640x360",
+                             "--fps", "0", "--no-vsync", "--stats", "--overlay", "--content",
+                             "/data", "--safe-area", "0,40,0,20"});
   ASSERT_EQ(parsed.error, "");
   const Keldara::ClientOptions& o = parsed.options;
   EXPECT_EQ(o.frames, 12);
@@ -29,6 +29,9 @@ TEST(ClientOptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(o.stats);
   EXPECT_TRUE(o.overlay);
   EXPECT_EQ(o.content, "/data");
+  EXPECT_EQ(o.safeInsets, glm::vec4(0, 40, 0, 20));
+  // Without --fps the game's own frame rate caps the frames.
+  EXPECT_FALSE(Parse({}).options.fps.has_value());
 }
 
 TEST(ClientOptionsTest, RefusesWhatItCannotUse) {
@@ -46,6 +49,8 @@ TEST(ClientOptionsTest, RefusesWhatItCannotUse) {
       {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
       {{"--frames"}, "--frames needs a value"},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+      {{"--safe-area", "0,40,0"}, "--safe-area: expected LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--safe-area", "0,40,0,-2"}, "--safe-area: expected LEFT,TOP,RIGHT,BOTTOM"},
   };
   for (const Case& c : cases) {
     EXPECT_THAT(Parse(c.args).error, HasSubstr(c.error)) << c.args[0];

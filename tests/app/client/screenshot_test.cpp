@@ -1,117 +1,62 @@
-// Runs the client under a virtual X server and looks at the frame it saved.
+// Runs the programs under a virtual X server and looks at the frames they saved: the island
+// demo, and the game itself with its interface.
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <glm/glm.hpp>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/client/ui_text.h"
+#include "app/session/game_session.h"
+#include "engine/ui/canvas.h"
+#include "frame_image.h"
+
 namespace {
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<glm::vec3> pixels;  // rows from the top, 0 to 1
+using client_test::Difference;
+using client_test::FrameImage;
+using client_test::LooksLikeTheIsland;
+using client_test::PixelRect;
 
-  glm::vec3 At(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)];
-  }
-};
+const std::string kXvfb =
+    std::string("LIBGL_ALWAYS_SOFTWARE=1 ") + KELDARA_XVFB_RUN + " -a -s '-screen 0 1280x1024x24' ";
 
-Image Load(const std::string& path) {
-  Image image;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
-  if (!data) return image;
-  const std::size_t count =
-      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned char* p = data + i * 3;
-    image.pixels.push_back(glm::vec3(p[0], p[1], p[2]) / 255.0F);
-  }
-  stbi_image_free(data);
-  return image;
+std::string ShotPath(const std::string& name) {
+  std::filesystem::create_directories(KELDARA_SHOT_DIR);
+  std::string file = std::string(KELDARA_SHOT_DIR) + "/" + name + ".png";
+  std::filesystem::remove(file);
+  return file;
 }
 
-struct Region {
-  glm::vec3 mean{0.0F};
-  float spread = 0;      // standard deviation of brightness
-  float greenShare = 0;  // pixels where green leads: land
-  float blueShare = 0;   // pixels where blue leads: sky and water
-};
-
-Region Measure(const Image& image, int fromRow, int toRow) {
-  Region r;
-  double sum = 0, sumSq = 0;
-  int n = 0, green = 0, blue = 0;
-  for (int y = fromRow; y < toRow; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const glm::vec3 p = image.At(x, y);
-      const double l = (p.r + p.g + p.b) / 3;
-      r.mean += p;
-      sum += l;
-      sumSq += l * l;
-      green += (p.g > p.r && p.g > p.b) ? 1 : 0;
-      blue += (p.b > p.r && p.b >= p.g) ? 1 : 0;
-      ++n;
-    }
-  }
-  if (n == 0) return r;
-  r.mean /= static_cast<float>(n);
-  r.spread = static_cast<float>(std::sqrt(std::max(0.0, sumSq / n - (sum / n) * (sum / n))));
-  r.greenShare = static_cast<float>(green) / static_cast<float>(n);
-  r.blueShare = static_cast<float>(blue) / static_cast<float>(n);
-  return r;
+// Runs `command` with its output in FILE.log, and loads FILE.
+FrameImage Shoot(const std::string& file, const std::string& command) {
+  const std::string line = kXvfb + command + " --screenshot " + file + " > " + file + ".log 2>&1";
+  const int code = std::system(line.c_str());
+  EXPECT_EQ(code, 0) << line << " (see " << file << ".log)";
+  return client_test::LoadFrame(file);
 }
 
-// A real frame of the island: a calm blue sky on top and a varied world with land below.
-::testing::AssertionResult LooksLikeTheIsland(const Image& image) {
-  if (image.pixels.empty()) return ::testing::AssertionFailure() << "no picture";
-  const Region top = Measure(image, 0, image.height / 10);
-  const Region lower = Measure(image, image.height / 2, image.height);
-  if (top.blueShare < 0.95F || top.mean.b < 0.6F || top.spread > 0.06F) {
-    return ::testing::AssertionFailure()
-           << "top rows are not sky: mean " << top.mean.r << "," << top.mean.g << "," << top.mean.b
-           << " spread " << top.spread << " blue " << top.blueShare;
-  }
-  if (lower.spread < 0.03F || lower.greenShare < 0.05F) {
-    return ::testing::AssertionFailure()
-           << "lower half is not a world: spread " << lower.spread << " green " << lower.greenShare;
-  }
-  return ::testing::AssertionSuccess();
+// Renders `frames` frames of the island demo and loads the last one.
+FrameImage ShootDemo(const std::string& name, const std::string& extra) {
+  return Shoot(ShotPath(name),
+               std::string(KELDARA_CLIENT_DEMO) + " --frames 6 --fps 0 --size 640x360 " + extra);
 }
 
-class ScreenshotTest : public ::testing::Test {
- protected:
-  // Renders `frames` frames of the island demo and loads the last one.
-  static Image Shoot(const std::string& name, const std::string& extra) {
-    std::filesystem::create_directories(KELDARA_SHOT_DIR);
-    const std::string file = std::string(KELDARA_SHOT_DIR) + "/" + name + ".png";
-    std::filesystem::remove(file);
-    const std::string command = std::string("LIBGL_ALWAYS_SOFTWARE=1 ") + KELDARA_XVFB_RUN +
-                                " -a -s '-screen 0 1280x1024x24' " + KELDARA_CLIENT_DEMO +
-                                " --frames 6 --fps 0 --size 640x360 --screenshot " + file + " " +
-                                extra + " > " + file + ".log 2>&1";
-    const int code = std::system(command.c_str());
-    EXPECT_EQ(code, 0) << command << " (see " << file << ".log)";
-    return Load(file);
-  }
-};
-
-TEST_F(ScreenshotTest, TheIslandFromAbove) {
-  const Image image = Shoot("overview", "--view overview");
+TEST(ScreenshotTest, TheIslandFromAbove) {
+  const FrameImage image = ShootDemo("overview", "--view overview");
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 360);
   EXPECT_TRUE(LooksLikeTheIsland(image));
 }
 
-TEST_F(ScreenshotTest, StandingAtTheShowcaseWithAnAxe) {
-  const Image image = Shoot("ground", "--view ground --held axe");
+TEST(ScreenshotTest, StandingAtTheShowcaseWithAnAxe) {
+  const FrameImage image = ShootDemo("ground", "--view ground --held axe");
   ASSERT_EQ(image.width, 640);
   EXPECT_TRUE(LooksLikeTheIsland(image));
   // The outlined chest on the left shows its white rim.
@@ -127,11 +72,139 @@ TEST_F(ScreenshotTest, StandingAtTheShowcaseWithAnAxe) {
 
 TEST(ScreenshotCheckTest, ABlankOrSkylessPictureIsNotAFrame) {
   constexpr std::size_t kPixels = std::size_t{64} * 64;
-  Image flat{64, 64, std::vector<glm::vec3>(kPixels, glm::vec3(0.4F, 0.6F, 0.9F))};
+  FrameImage flat{64, 64, std::vector<glm::vec3>(kPixels, glm::vec3(0.4F, 0.6F, 0.9F))};
   EXPECT_FALSE(LooksLikeTheIsland(flat));
-  Image black{64, 64, std::vector<glm::vec3>(kPixels, glm::vec3(0))};
+  FrameImage black{64, 64, std::vector<glm::vec3>(kPixels, glm::vec3(0))};
   EXPECT_FALSE(LooksLikeTheIsland(black));
-  EXPECT_FALSE(LooksLikeTheIsland(Image{}));
+  EXPECT_FALSE(LooksLikeTheIsland(FrameImage{}));
+}
+
+// ---- The game ----
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kFrames = 30;
+
+// A copy of the game's content; `withoutInterface` switches off every canvas of its scenes.
+std::filesystem::path CopyContent(const std::string& name, bool withoutInterface) {
+  std::filesystem::path to = std::filesystem::path(KELDARA_SHOT_DIR) / name;
+  std::filesystem::remove_all(to);
+  std::filesystem::copy(KELDARA_SOURCE_DIR "/content", to,
+                        std::filesystem::copy_options::recursive);
+  if (!withoutInterface) return to;
+  for (const char* scene : {"scenes/loading.json", "scenes/main.json"}) {
+    nlohmann::json doc;
+    std::ifstream(to / scene) >> doc;
+    for (auto& object : doc["objects"]) {
+      for (const auto& component : object.value("components", nlohmann::json::array())) {
+        if (component.value("type", "") == "Canvas") object["active"] = false;
+      }
+    }
+    std::ofstream(to / scene) << doc.dump(2);
+  }
+  return to;
+}
+
+FrameImage ShootGame(const std::string& name, const std::filesystem::path& content) {
+  const std::filesystem::path saves = std::filesystem::path(KELDARA_SHOT_DIR) / (name + "-saves");
+  std::filesystem::remove_all(saves);
+  return Shoot(ShotPath(name), std::string(KELDARA_GAME) + " --new-game --seed 1 --save-dir " +
+                                   saves.string() + " --content " + content.string() +
+                                   " --frames " + std::to_string(kFrames) + " --size " +
+                                   std::to_string(kWidth) + "x" + std::to_string(kHeight));
+}
+
+// What the interface model of the game lists for the window after the same frames, laid
+// out with the client's font: the rects and kinds of its draw items.
+struct ModelItem {
+  PixelRect rect;
+  bool image = true;
+  float alpha = 1;
+};
+
+std::vector<ModelItem> InterfaceOf(const std::filesystem::path& content) {
+  Keldara::SessionOptions options;
+  options.contentDir = content;
+  options.saveDir = std::filesystem::path(KELDARA_SHOT_DIR) / "model-saves";
+  std::filesystem::remove_all(options.saveDir);
+  options.newGame = true;
+  options.seed = 1;
+  options.echoLog = false;
+  Keldara::GameSession game(options);
+  std::string error;
+  EXPECT_TRUE(game.Boot(error)) << error;
+  if (!error.empty()) return {};
+  game.Frames(kFrames);
+  ImGui::CreateContext();
+  std::vector<ModelItem> out;
+  {
+    const Keldara::Client::UiFonts fonts(*ImGui::GetIO().Fonts,
+                                         Keldara::Client::FindUiFont(content));
+    engine::Engine& e = game.GetEngine();
+    for (engine::Scene* scene : {e.ActiveScene(), &e.PersistentScene()}) {
+      for (engine::ui::Canvas* canvas : scene->FindComponents<engine::ui::Canvas>()) {
+        canvas->SetScreen({kWidth, kHeight});
+        canvas->SetTextMeasure([&fonts, canvas](std::string_view text, float size, float wrap) {
+          const float scale = canvas->ScaleFactor();
+          return fonts.Measure(size * scale, text, wrap * scale) / scale;
+        });
+        for (const engine::ui::DrawItem& item : canvas->DrawList()) {
+          const engine::ui::Rect r = item.rect.Intersect(item.clip);
+          out.push_back(
+              {{r.Min(), r.Max()}, item.kind == engine::ui::DrawKind::Image, item.color.a});
+        }
+        canvas->SetTextMeasure({});
+      }
+    }
+  }
+  ImGui::DestroyContext();
+  return out;
+}
+
+TEST(GameScreenshotTest, TheGameDrawsItsWorldAndItsInterfaceWhereTheModelSays) {
+  const std::filesystem::path content = CopyContent("game-content", false);
+  const FrameImage shown = ShootGame("game", content);
+  ASSERT_EQ(shown.width, kWidth);
+  ASSERT_EQ(shown.height, kHeight);
+  const std::vector<ModelItem> items = InterfaceOf(content);
+  std::vector<PixelRect> rects(items.size());
+  std::transform(items.begin(), items.end(), rects.begin(),
+                 [](const ModelItem& i) { return i.rect; });
+  EXPECT_TRUE(LooksLikeTheIsland(shown, rects));
+  if (items.empty()) GTEST_SKIP() << "the main scene shows no interface";
+
+  // The same frame without the interface: every difference must lie where the model has an
+  // item, and every visible item must make one.
+  const FrameImage bare = ShootGame("game-bare", CopyContent("game-content-bare", true));
+  ASSERT_EQ(bare.width, kWidth);
+  constexpr float kMargin = 3;  // smooth edges and the pixels rects start in
+  int strays = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const glm::vec2 at(static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F);
+      const bool inItem = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) {
+        return PixelRect{r.min - kMargin, r.max + kMargin}.Contains(at);
+      });
+      if (!inItem && Difference(shown.At(x, y), bare.At(x, y)) > 0.02F) ++strays;
+    }
+  }
+  EXPECT_EQ(strays, 0) << "pixels changed outside the interface's items";
+  for (const ModelItem& item : items) {
+    if (item.alpha < 0.2F) continue;
+    int changed = 0, count = 0;
+    for (float y = item.rect.min.y + kMargin; y < item.rect.max.y - kMargin; ++y) {
+      for (float x = item.rect.min.x + kMargin; x < item.rect.max.x - kMargin; ++x) {
+        ++count;
+        changed += Difference(shown.At({x, y}), bare.At({x, y})) > 0.02F ? 1 : 0;
+      }
+    }
+    if (count == 0) continue;
+    // Images show in much of their rect; texts in their letters.
+    const float share = static_cast<float>(changed) / static_cast<float>(count);
+    EXPECT_GT(share, item.image ? 0.1F : 0.005F)
+        << (item.image ? "image" : "text") << " at " << item.rect.min.x << "," << item.rect.min.y
+        << " to " << item.rect.max.x << "," << item.rect.max.y << " is not drawn";
+  }
 }
 
 }  // namespace
