@@ -5,6 +5,7 @@
 
 #include "app/console/item_commands.h"
 #include "app/console/model_access.h"
+#include "app/console/player_commands.h"
 #include "app/console/view_commands.h"
 #include "engine/save/saved_component.h"
 
@@ -65,6 +66,7 @@ Console::Console(GameSession& session) : session_(session) {
   RegisterCore();
   RegisterViewCommands(*this, session_);
   RegisterItemCommands(*this, session_);
+  RegisterPlayerCommands(*this, session_);
 }
 
 void Console::Register(std::string name, std::string usage, std::size_t minArgs,

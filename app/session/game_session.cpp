@@ -8,6 +8,7 @@
 #include "game/inventory/inventory_types.h"
 #include "game/setup/game_types.h"
 #include "game/shell/shell_types.h"
+#include "game/world/interaction_cursors.h"
 
 namespace Keldara {
 
@@ -19,6 +20,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   RegisterGameTypes(types_);
   RegisterShellViews(views_);
   RegisterInventoryViews(views_);
+  RegisterInteractionCursorViews(views_);
   content_ = std::make_unique<engine::ContentLibrary>(options_.contentDir, types_);
 }
 
@@ -52,6 +54,8 @@ void GameSession::Quit() {
 void GameSession::Stop() {
   saves_.reset();  // no save while the scenes are torn down
   tweens_.reset();
+  input_.reset();
+  physics_.reset();
   engine_.reset();
   browser_.reset();
   lootTables_.reset();
@@ -78,6 +82,9 @@ bool GameSession::Start(bool newGame, std::string& error) {
   e.GetServices().Add<engine::IAnalytics>(*analytics_);
   e.GetServices().Add<const engine::TypeRegistry>(types_);
   e.GetServices().Add<engine::ContentLibrary>(*content_);
+  physics_ = std::make_unique<engine::physics::PhysicsWorld>(e);
+  input_ = std::make_unique<engine::Input>(e);
+  e.GetServices().Add<engine::Input>(*input_);
   localization_ = std::make_unique<engine::localization::Localization>(
       e.GetLog(), options_.contentDir / "localization");
   e.GetServices().Add<engine::localization::Localization>(*localization_);

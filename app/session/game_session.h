@@ -13,8 +13,10 @@
 #include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
+#include "engine/input/input.h"
 #include "engine/inventory/inventory_registry.h"
 #include "engine/localization/localization.h"
+#include "engine/physics/physics_world.h"
 #include "engine/save/save_system.h"
 #include "engine/services/analytics.h"
 #include "engine/services/display.h"
@@ -61,6 +63,9 @@ class GameSession {
   engine::SaveSystem& Saves() { return *saves_; }
   engine::localization::Localization& Localization() { return *localization_; }
   engine::audio::AudioSystem& Audio() { return *audio_; }
+  // The named inputs the player's controls and the console feed.
+  engine::Input& Input() { return *input_; }
+  engine::physics::PhysicsWorld& Physics() { return *physics_; }
   engine::Display& GetDisplay() { return display_; }
   const SessionOptions& Options() const { return options_; }
   // Set by the console's `clock`: the wall clock then stays where it is set.
@@ -85,6 +90,9 @@ class GameSession {
   engine::SpawnedPrograms programs_;
   std::unique_ptr<engine::WebBrowser> browser_;
   std::unique_ptr<engine::Engine> engine_;
+  // After the engine, and gone before it.
+  std::unique_ptr<engine::physics::PhysicsWorld> physics_;
+  std::unique_ptr<engine::Input> input_;
   std::unique_ptr<engine::tween::Tweens> tweens_;
   std::unique_ptr<engine::SaveSystem> saves_;
   engine::ManualWallClock* manualClock_ = nullptr;

@@ -1,6 +1,7 @@
 #include "game/setup/game_types.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/character/character_types.h"
 #include "game/combat/attack_damage.h"
 #include "game/combat/combat_types.h"
 #include "game/combat/player_damageable.h"
@@ -19,7 +20,10 @@
 #include "game/survival/death_model.h"
 #include "game/survival/hunger_thirst.h"
 #include "game/survival/vital_stats.h"
+#include "game/world/aiming.h"
+#include "game/world/interaction_cursors.h"
 #include "game/world/loot_items.h"
+#include "game/world/outline.h"
 
 namespace Keldara {
 
@@ -48,6 +52,9 @@ void RegisterModelsHolder(engine::TypeRegistry& types) {
       .Field("moveToOtherInventoryActionModel", &ModelsHolder::moveToOtherInventoryActionModel)
       .Field("itemsWithLootModel", &ModelsHolder::itemsWithLootModel);
   RegisterShellHolderFields(holder);
+  RegisterAimingHolderFields(holder);
+  RegisterOutlineHolderFields(holder);
+  RegisterInteractionCursorsHolderFields(holder);
 }
 
 }  // namespace
@@ -65,6 +72,10 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterShellTypes(types);
   RegisterInventoryTypes(types);
   RegisterLootTypes(types);
+  engine::character::RegisterCharacterTypes(types);
+  RegisterAimingTypes(types);
+  RegisterOutlineTypes(types);
+  RegisterInteractionCursorsTypes(types);
   RegisterViewsTypes(types);
   RegisterViewAnimatorTypes(types);
   engine::audio::RegisterAudioTypes(types);

@@ -117,4 +117,21 @@ inline ::testing::AssertionResult LooksLikeTheIsland(const FrameImage& image,
   return ::testing::AssertionSuccess();
 }
 
+// A real frame of the game from the player's eyes: sky over most of the top rows (trees may
+// stand in it) and land over most of the lower half, the interface's rects left out.
+inline ::testing::AssertionResult LooksLikeTheGame(const FrameImage& image,
+                                                   const std::vector<PixelRect>& skip = {}) {
+  if (image.pixels.empty()) return ::testing::AssertionFailure() << "no picture";
+  const Region top = Measure(image, 0, image.height / 10, skip);
+  const Region lower = Measure(image, image.height / 2, image.height, skip);
+  if (top.blueShare < 0.5F || top.mean.b < 0.4F) {
+    return ::testing::AssertionFailure() << "top rows are not mostly sky: blue " << top.blueShare;
+  }
+  if (lower.greenShare < 0.5F && lower.spread < 0.03F) {
+    return ::testing::AssertionFailure()
+           << "lower half is not land: green " << lower.greenShare << " spread " << lower.spread;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace client_test

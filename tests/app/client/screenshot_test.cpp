@@ -170,7 +170,7 @@ TEST(GameScreenshotTest, TheGameDrawsItsWorldAndItsInterfaceWhereTheModelSays) {
   std::vector<PixelRect> rects(items.size());
   std::transform(items.begin(), items.end(), rects.begin(),
                  [](const ModelItem& i) { return i.rect; });
-  EXPECT_TRUE(LooksLikeTheIsland(shown, rects));
+  EXPECT_TRUE(client_test::LooksLikeTheGame(shown, rects));
   if (items.empty()) GTEST_SKIP() << "the main scene shows no interface";
 
   // The same frame without the interface: every difference must lie where the model has an

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include "engine/inventory/item_content.h"
+#include "engine/physics/physics_world.h"
 #include "game/inventory/inventory_types.h"
+#include "game/world/interaction_cursors.h"
 #include "game/world/loot.h"
 
 #include <filesystem>
@@ -40,6 +42,7 @@ class MainSceneRun {
     RegisterGameTypes(types_);
     RegisterShellViews(views_);
     RegisterInventoryViews(views_);
+    RegisterInteractionCursorViews(views_);
     engine::inventory::LoadItemContentDirectory(items_, KELDARA_SOURCE_DIR "/content/items");
     loot_ = std::make_unique<LootTables>(
         LoadLootTablesDirectory(items_, KELDARA_SOURCE_DIR "/content/loot"));
@@ -50,6 +53,7 @@ class MainSceneRun {
     engine_ = std::make_unique<engine::Engine>();
     engine::Engine& e = *engine_;
     e.GetLog().SetEcho(false);
+    physics_ = std::make_unique<engine::physics::PhysicsWorld>(e);
     auto& services = e.GetServices();
     services.Add<const engine::TypeRegistry>(types_);
     services.Add<engine::ContentLibrary>(content_);
@@ -87,6 +91,7 @@ class MainSceneRun {
   void Stop() {
     saves_.reset();
     tweens_.reset();
+    physics_.reset();
     engine_.reset();
     audio_.reset();
     localization_.reset();
@@ -107,6 +112,7 @@ class MainSceneRun {
   ViewsRegistry views_;
   engine::inventory::InventoryRegistry items_;
   std::unique_ptr<LootTables> loot_;
+  std::unique_ptr<engine::physics::PhysicsWorld> physics_;
   engine::Display display_{engine::ScreenSize{2400, 1080}};
   Testing::RecordingStarter starter_;
   engine::Log browserLog_;
@@ -178,14 +184,19 @@ class MainScene : public ::testing::Test {
 TEST_F(MainScene, StartsWithTheSettingsButtonAndTheMessagesOnTheirLayers) {
   ASSERT_TRUE(booted);
   const engine::Json views = RunJson("views");
-  ASSERT_EQ(views.size(), 2U) << views.dump();
-  EXPECT_EQ(views[0], (engine::Json{{"config", "Message"},
-                                    {"view", "MessageView"},
-                                    {"layer", "Base"},
-                                    {"parent", "Canvas/Base"},
-                                    {"visible", true}}));
-  EXPECT_EQ(views[1]["config"], "SettingsButton");
-  EXPECT_EQ(views[1]["parent"], "Canvas/ButtonsSafeArea");
+  auto shown = [&views](const char* config) -> engine::Json {
+    for (const auto& v : views) {
+      if (v["config"] == config) return v;
+    }
+    return nullptr;
+  };
+  EXPECT_EQ(shown("Message"), (engine::Json{{"config", "Message"},
+                                            {"view", "MessageView"},
+                                            {"layer", "Base"},
+                                            {"parent", "Canvas/Base"},
+                                            {"visible", true}}))
+      << views.dump();
+  EXPECT_EQ(shown("SettingsButton")["parent"], "Canvas/ButtonsSafeArea") << views.dump();
   const ModelsHolder* holder = ModelsHolder::Instance();
   ASSERT_NE(holder, nullptr);
   for (const engine::Component* model : std::initializer_list<const engine::Component*>{
@@ -221,9 +232,11 @@ TEST_F(MainScene, ConsoleOpensClicksDumpsAndClosesViews) {
   EXPECT_FALSE(ViewsSystem::Instance()->IsShow(ViewConfigID::Settings));
   EXPECT_EQ(run->GetEngine().TimeScale(), 1.0F);
 
+  const std::size_t before = RunJson("views").size();
   Ok("show QuestionPopup");
+  EXPECT_EQ(RunJson("views").size(), before + 1);
   Ok("hide QuestionPopup");
-  EXPECT_EQ(RunJson("views").size(), 2U);
+  EXPECT_EQ(RunJson("views").size(), before);
 }
 
 TEST_F(MainScene, ConsoleErrorsSayWhatIsWrong) {

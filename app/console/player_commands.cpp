@@ -1,0 +1,249 @@
+#include "app/console/player_commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/character/abilities.h"
+#include "engine/character/character_locomotion.h"
+#include "engine/character/first_person_camera.h"
+#include "engine/core/type_registry.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "game/combat/player_damageable.h"
+#include "game/framework/models_holder.h"
+#include "game/progression/leveling.h"
+#include "game/survival/vital_stats.h"
+#include "game/world/aiming.h"
+#include "game/world/interaction_cursors.h"
+
+namespace Keldara {
+
+namespace {
+
+using engine::Json;
+using engine::character::CharacterLocomotion;
+using engine::character::FirstPersonCamera;
+
+// Axes a press sets rather than holds; any input given a value is an axis too.
+constexpr std::string_view kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y",
+                                      "Mouse ScrollWheel"};
+
+bool ParseFloat(const std::string& text, float& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+Json Number(float v) {
+  return engine::detail::FloatForJson(v);
+}
+
+Json Vector(const glm::vec3& v) {
+  return Json::array({Number(v.x), Number(v.y), Number(v.z)});
+}
+
+engine::GameObject* Player(ConsoleReply& failure) {
+  const ModelsHolder* holder = ModelsHolder::Instance();
+  engine::GameObject* player = holder ? holder->playerGO : nullptr;
+  if (!player) failure = ConsoleReply::Fail("there is no player (the main scene is not up)");
+  return player;
+}
+
+template <typename T>
+T* PlayerPart(const char* what, ConsoleReply& failure) {
+  engine::GameObject* player = Player(failure);
+  if (!player) return nullptr;
+  T* part = player->GetComponentInChildren<T>(true);
+  if (!part) failure = ConsoleReply::Fail(std::string("the player has no ") + what);
+  return part;
+}
+
+bool IsAxis(std::string_view name) {
+  for (std::string_view axis : kAxes) {
+    if (axis == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace PlayerCommands {
+
+ConsoleReply Damage(const std::string& amount) {
+  float damage = 0;
+  if (!ParseFloat(amount, damage) || damage < 0) {
+    return ConsoleReply::Fail("AMOUNT must be a number >= 0");
+  }
+  ConsoleReply failure;
+  auto* damageable = PlayerPart<PlayerDamageable>("damage intake (PlayerDamageable)", failure);
+  if (!damageable) return failure;
+  const ModelsHolder* holder = ModelsHolder::Instance();
+  Models::PlayerHealthModel* health = holder->playerHealthModel;
+  if (!health) return ConsoleReply::Fail("there is no health model");
+  const float before = health->Health();
+  damageable->DoDamage(DamageInfo(damage, {}));
+  return ConsoleReply::Line(Json{{"damage", Number(damage)},
+                                 {"taken", Number(before - health->Health())},
+                                 {"health", Number(health->Health())}}
+                                .dump());
+}
+
+ConsoleReply Experience(const std::string& amount) {
+  long long exp = 0;
+  if (!ParseInt(amount, exp) || exp < 0 || exp > std::numeric_limits<int>::max()) {
+    return ConsoleReply::Fail("AMOUNT must be a whole number from 0 to 2147483647");
+  }
+  const ModelsHolder* holder = ModelsHolder::Instance();
+  Models::LevelingModel* leveling = holder ? holder->levelingModel : nullptr;
+  if (!leveling) return ConsoleReply::Fail("there is no leveling model");
+  leveling->AddExperience(static_cast<int>(exp));
+  return ConsoleReply::Line(
+      Json{{"level", leveling->PlayerLevel()}, {"experience", leveling->PlayerExperience()}}
+          .dump());
+}
+
+ConsoleReply Aim() {
+  const ModelsHolder* holder = ModelsHolder::Instance();
+  const Models::RaycastModel* model = holder ? holder->raycastModel : nullptr;
+  if (!model) return ConsoleReply::Fail("there is no raycast model");
+  Json out{{"hit", model->HasHitObject()}, {"from", Vector(model->RaycastStartPoint())}};
+  if (const engine::physics::Collider* c = model->HitCollider()) {
+    const engine::GameObject& o = c->Object();
+    out["object"] = o.Path();
+    out["tag"] = o.Tag();
+    out["layer"] = o.Layer();
+    out["point"] = Vector(model->HitPoint());
+    out["distance"] = Number(model->HitDistance());
+    if (const auto* interaction = o.GetComponent<InteractionObject>()) {
+      out["interaction"] = engine::EnumName(interaction->GetInteractionObjectID());
+    }
+  }
+  return ConsoleReply::Line(out.dump());
+}
+
+ConsoleReply Teleport(const std::string& x, const std::string& y, const std::string& z) {
+  glm::vec3 to(0.0F);
+  if (!ParseFloat(x, to.x) || !ParseFloat(y, to.y) || !ParseFloat(z, to.z)) {
+    return ConsoleReply::Fail("X Y Z must be numbers");
+  }
+  ConsoleReply failure;
+  auto* locomotion = PlayerPart<CharacterLocomotion>("character locomotion", failure);
+  if (!locomotion) return failure;
+  locomotion->Teleport(to);
+  return ConsoleReply::Line(Json{{"position", Vector(locomotion->FeetPosition())}}.dump());
+}
+
+ConsoleReply Look(const std::string& yaw, const std::string& pitch) {
+  float y = 0;
+  float p = 0;
+  if (!ParseFloat(yaw, y) || !ParseFloat(pitch, p)) {
+    return ConsoleReply::Fail("YAW and PITCH must be numbers (degrees)");
+  }
+  ConsoleReply failure;
+  auto* eye = PlayerPart<FirstPersonCamera>("first-person camera", failure);
+  if (!eye) return failure;
+  eye->Look(y, p);
+  return ConsoleReply::Line(
+      Json{{"yaw", Number(eye->Yaw())}, {"pitch", Number(eye->Pitch())}}.dump());
+}
+
+ConsoleReply Press(engine::Input& input, const std::string& name, const std::string& value) {
+  if (name.empty()) return ConsoleReply::Fail("INPUT must be an input name");
+  if (value.empty() && !IsAxis(name)) {
+    input.SetButton(name, true);
+    return {};
+  }
+  float v = 1;
+  if (!value.empty() && (!ParseFloat(value, v) || v < -1 || v > 1)) {
+    return ConsoleReply::Fail("VALUE must be a number from -1 to 1");
+  }
+  input.SetAxis(name, v);
+  return {};
+}
+
+ConsoleReply Release(engine::Input& input, const std::string& name) {
+  if (name.empty()) return ConsoleReply::Fail("INPUT must be an input name");
+  if (IsAxis(name)) {
+    input.SetAxis(name, 0);
+  } else {
+    input.SetButton(name, false);
+    input.SetAxis(name, 0);  // an input pressed with a value was held as an axis
+  }
+  return {};
+}
+
+ConsoleReply State() {
+  ConsoleReply failure;
+  auto* locomotion = PlayerPart<CharacterLocomotion>("character locomotion", failure);
+  if (!locomotion) return failure;
+  Json active = Json::array();
+  for (int i = 0; i < locomotion->AbilityCount(); ++i) {
+    const engine::character::Ability* a = locomotion->GetAbility(i);
+    if (a && a->IsActive()) active.push_back({{"index", i}, {"name", a->name}});
+  }
+  Json out{{"position", Vector(locomotion->FeetPosition())},
+           {"yaw", Number(locomotion->Yaw())},
+           {"velocity", Vector(locomotion->Velocity())},
+           {"grounded", locomotion->IsGrounded()},
+           {"moving", locomotion->IsMoving()},
+           {"fallHeight", Number(locomotion->FallHeight())},
+           {"activeAbilities", active}};
+  if (const auto* eye = locomotion->Object().GetComponentInChildren<FirstPersonCamera>()) {
+    out["pitch"] = Number(eye->Pitch());
+  }
+  return ConsoleReply::Line(out.dump());
+}
+
+ConsoleReply Ability(const std::string& index, const std::string& action) {
+  long long i = 0;
+  if (!ParseInt(index, i) || i < 0 || i > std::numeric_limits<int>::max()) {
+    return ConsoleReply::Fail("INDEX must be a whole number >= 0");
+  }
+  if (action != "start" && action != "stop") return ConsoleReply::Fail("say start or stop");
+  ConsoleReply failure;
+  auto* locomotion = PlayerPart<CharacterLocomotion>("character locomotion", failure);
+  if (!locomotion) return failure;
+  if (i >= locomotion->AbilityCount()) {
+    return ConsoleReply::Fail("the player has " + std::to_string(locomotion->AbilityCount()) +
+                              " abilities (0 to " + std::to_string(locomotion->AbilityCount() - 1) +
+                              ")");
+  }
+  const int at = static_cast<int>(i);
+  const bool done =
+      action == "start" ? locomotion->TryStartAbility(at) : locomotion->TryStopAbility(at);
+  return ConsoleReply::Line(
+      Json{{"index", at}, {"done", done}, {"active", locomotion->IsAbilityActive(at)}}.dump());
+}
+
+}  // namespace PlayerCommands
+
+void RegisterPlayerCommands(Console& console, GameSession& session) {
+  using namespace PlayerCommands;  // NOLINT(google-build-using-namespace): the commands' work
+  GameSession& s = session;
+  console.Register("damage", "damage AMOUNT", 1, 1,
+                   [](const Console::Args& a) { return Damage(a[0]); });
+  console.Register("xp", "xp AMOUNT", 1, 1,
+                   [](const Console::Args& a) { return Experience(a[0]); });
+  console.Register("aim", "aim", 0, 0, [](const Console::Args&) { return Aim(); });
+  console.Register("teleport", "teleport X Y Z", 3, 3,
+                   [](const Console::Args& a) { return Teleport(a[0], a[1], a[2]); });
+  console.Register("look", "look YAW PITCH", 2, 2,
+                   [](const Console::Args& a) { return Look(a[0], a[1]); });
+  console.Register("press", "press INPUT [VALUE]", 1, 2, [&s](const Console::Args& a) {
+    return Press(s.Input(), a[0], a.size() > 1 ? a[1] : std::string());
+  });
+  console.Register("release", "release INPUT", 1, 1,
+                   [&s](const Console::Args& a) { return Release(s.Input(), a[0]); });
+  console.Register("player", "player", 0, 0, [](const Console::Args&) { return State(); });
+  console.Register("ability", "ability INDEX start|stop", 2, 2,
+                   [](const Console::Args& a) { return Ability(a[0], a[1]); });
+}
+
+}  // namespace Keldara
