@@ -6,17 +6,20 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
+# Unity builds compile each library's sources in batches: far less header parsing, which
+# keeps a full build and test run within a small machine's time.
 jobs="$(nproc)"
 if [ "${1:-}" = "--asan" ]; then
   dir="$root/build/asan"
   # Line tables only (-g1): the reports keep their file and line, the build is faster.
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKELDARA_SANITIZE=ON \
+    -DCMAKE_UNITY_BUILD=ON \
     -DKELDARA_BENCH=OFF -DKELDARA_CLIENT=OFF >/dev/null
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   dir="$root/build/test"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON >/dev/null
 fi
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"

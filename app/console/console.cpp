@@ -13,16 +13,13 @@ namespace Keldara {
 
 namespace {
 
-bool ParseDouble(const std::string& text, double& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
-
-bool ParseInt(const std::string& text, long long& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+template <typename T>
+bool ParseWhole(const std::string& word, T& out) {
+  const char* end = word.data() + word.size();
+  const auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  if (ec != std::errc() || ptr != end) return false;
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+  return true;
 }
 
 // "playerHealthModel.Health" -> ("playerHealthModel", "Health").
@@ -39,6 +36,16 @@ bool SplitPath(const std::string& path, std::string& field, std::string& member,
 }
 
 }  // namespace
+
+bool ParseNumber(const std::string& word, double& out) {
+  return ParseWhole(word, out);
+}
+bool ParseNumber(const std::string& word, float& out) {
+  return ParseWhole(word, out);
+}
+bool ParseNumber(const std::string& word, long long& out) {
+  return ParseWhole(word, out);
+}
 
 std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
   std::vector<std::string> words;
@@ -105,14 +112,14 @@ void Console::RegisterCore() {
   });
   Register("advance", "advance SECONDS", 1, 1, [&s](const Args& a) {
     double seconds = 0;
-    if (!ParseDouble(a[0], seconds) || seconds < 0)
+    if (!ParseNumber(a[0], seconds) || seconds < 0)
       return ConsoleReply::Fail("SECONDS must be a number >= 0");
     s.Advance(seconds);
     return ConsoleReply{};
   });
   Register("frames", "frames N", 1, 1, [&s](const Args& a) {
     long long n = 0;
-    if (!ParseInt(a[0], n) || n < 0) return ConsoleReply::Fail("N must be a whole number >= 0");
+    if (!ParseNumber(a[0], n) || n < 0) return ConsoleReply::Fail("N must be a whole number >= 0");
     s.Frames(static_cast<int>(n));
     return ConsoleReply{};
   });
@@ -167,13 +174,13 @@ void Console::RegisterCore() {
   });
   Register("timescale", "timescale X", 1, 1, [&s](const Args& a) {
     double x = 0;
-    if (!ParseDouble(a[0], x) || x < 0) return ConsoleReply::Fail("X must be a number >= 0");
+    if (!ParseNumber(a[0], x) || x < 0) return ConsoleReply::Fail("X must be a number >= 0");
     s.GetEngine().SetTimeScale(static_cast<float>(x));
     return ConsoleReply{};
   });
   Register("clock", "clock TICKS", 1, 1, [&s](const Args& a) {
     long long ticks = 0;
-    if (!ParseInt(a[0], ticks) || ticks < 0)
+    if (!ParseNumber(a[0], ticks) || ticks < 0)
       return ConsoleReply::Fail("TICKS must be a whole number >= 0");
     s.UseManualClock().Set(ticks);
     return ConsoleReply{};

@@ -53,4 +53,9 @@ class Console {
 // Splits a console line into words; double quotes group words ("a b").
 std::vector<std::string> SplitWords(std::string_view line, std::string& error);
 
+// A whole word as a number: false for anything else (trailing text, not finite).
+bool ParseNumber(const std::string& word, double& out);
+bool ParseNumber(const std::string& word, float& out);
+bool ParseNumber(const std::string& word, long long& out);
+
 }  // namespace Keldara

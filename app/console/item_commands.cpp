@@ -21,9 +21,7 @@ namespace {
 constexpr long long kMaxAmount = 1'000'000;
 
 bool ParseCount(const std::string& text, long long& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && out >= 1 && out <= kMaxAmount;
+  return ParseNumber(text, out) && out >= 1 && out <= kMaxAmount;
 }
 
 const inv::InventoryRegistry* Registry(engine::Engine& engine) {

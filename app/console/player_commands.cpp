@@ -29,18 +29,6 @@ using engine::character::FirstPersonCamera;
 constexpr std::string_view kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y",
                                       "Mouse ScrollWheel"};
 
-bool ParseFloat(const std::string& text, float& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
-
-bool ParseInt(const std::string& text, long long& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
 Json Number(float v) {
   return engine::detail::FloatForJson(v);
 }
@@ -78,7 +66,7 @@ namespace PlayerCommands {
 
 ConsoleReply Damage(const std::string& amount) {
   float damage = 0;
-  if (!ParseFloat(amount, damage) || damage < 0) {
+  if (!ParseNumber(amount, damage) || damage < 0) {
     return ConsoleReply::Fail("AMOUNT must be a number >= 0");
   }
   ConsoleReply failure;
@@ -97,7 +85,7 @@ ConsoleReply Damage(const std::string& amount) {
 
 ConsoleReply Experience(const std::string& amount) {
   long long exp = 0;
-  if (!ParseInt(amount, exp) || exp < 0 || exp > std::numeric_limits<int>::max()) {
+  if (!ParseNumber(amount, exp) || exp < 0 || exp > std::numeric_limits<int>::max()) {
     return ConsoleReply::Fail("AMOUNT must be a whole number from 0 to 2147483647");
   }
   const ModelsHolder* holder = ModelsHolder::Instance();
@@ -130,7 +118,7 @@ ConsoleReply Aim() {
 
 ConsoleReply Teleport(const std::string& x, const std::string& y, const std::string& z) {
   glm::vec3 to(0.0F);
-  if (!ParseFloat(x, to.x) || !ParseFloat(y, to.y) || !ParseFloat(z, to.z)) {
+  if (!ParseNumber(x, to.x) || !ParseNumber(y, to.y) || !ParseNumber(z, to.z)) {
     return ConsoleReply::Fail("X Y Z must be numbers");
   }
   ConsoleReply failure;
@@ -143,7 +131,7 @@ ConsoleReply Teleport(const std::string& x, const std::string& y, const std::str
 ConsoleReply Look(const std::string& yaw, const std::string& pitch) {
   float y = 0;
   float p = 0;
-  if (!ParseFloat(yaw, y) || !ParseFloat(pitch, p)) {
+  if (!ParseNumber(yaw, y) || !ParseNumber(pitch, p)) {
     return ConsoleReply::Fail("YAW and PITCH must be numbers (degrees)");
   }
   ConsoleReply failure;
@@ -161,7 +149,7 @@ ConsoleReply Press(engine::Input& input, const std::string& name, const std::str
     return {};
   }
   float v = 1;
-  if (!value.empty() && (!ParseFloat(value, v) || v < -1 || v > 1)) {
+  if (!value.empty() && (!ParseNumber(value, v) || v < -1 || v > 1)) {
     return ConsoleReply::Fail("VALUE must be a number from -1 to 1");
   }
   input.SetAxis(name, v);
@@ -203,7 +191,7 @@ ConsoleReply State() {
 
 ConsoleReply Ability(const std::string& index, const std::string& action) {
   long long i = 0;
-  if (!ParseInt(index, i) || i < 0 || i > std::numeric_limits<int>::max()) {
+  if (!ParseNumber(index, i) || i < 0 || i > std::numeric_limits<int>::max()) {
     return ConsoleReply::Fail("INDEX must be a whole number >= 0");
   }
   if (action != "start" && action != "stop") return ConsoleReply::Fail("say start or stop");

@@ -11,7 +11,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string Quoted(std::string_view s) {
+std::string QuotedName(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
@@ -99,12 +99,12 @@ void Localization::LoadLocales() {
       continue;
     }
     if (!IsLocaleCode(locale.code)) {
-      log_.Error(at + "code " + Quoted(locale.code) +
+      log_.Error(at + "code " + QuotedName(locale.code) +
                  " is not a locale code (letters, digits, '-' and '_')");
       continue;
     }
     if (FindLocale(locale.code)) {
-      log_.Error(at + "code " + Quoted(locale.code) + " is listed twice; the first is used");
+      log_.Error(at + "code " + QuotedName(locale.code) + " is listed twice; the first is used");
       continue;
     }
     locales_.push_back(std::move(locale));
@@ -124,7 +124,7 @@ const Locale* Localization::FindLocale(std::string_view code) const {
 bool Localization::SelectLocale(std::string_view code) {
   const Locale* locale = FindLocale(code);
   if (!locale) {
-    log_.Warning("There is no locale " + Quoted(code) + " to select");
+    log_.Warning("There is no locale " + QuotedName(code) + " to select");
     return false;
   }
   const auto index = static_cast<std::size_t>(locale - locales_.data());
@@ -146,7 +146,7 @@ const StringTable& Localization::Table(std::string_view table, std::string_view 
   std::vector<std::string> errors;
   StringTable loaded;
   if (!IsPlainName(table) || !IsPlainName(localeCode)) {
-    errors.push_back("String table " + Quoted(table) + " of locale " + Quoted(localeCode) +
+    errors.push_back("String table " + QuotedName(table) + " of locale " + QuotedName(localeCode) +
                      " is not a valid table or locale name");
   } else {
     loaded = StringTable::Load(directory_ / localeCode / (std::string(table) + ".json"), errors);
@@ -167,16 +167,17 @@ std::string Localization::Lookup(std::string_view table, std::string_view key,
   const std::string* text = Table(table, locale.code).Find(key);
   if (!text) {
     if (FirstReport('k', table, key, locale.code)) {
-      log_.Warning("No text for key " + Quoted(key) + " in table " + Quoted(table) + " of locale " +
-                   Quoted(locale.code) + "; the key is shown");
+      log_.Warning("No text for key " + QuotedName(key) + " in table " + QuotedName(table) +
+                   " of locale " + QuotedName(locale.code) + "; the key is shown");
     }
     return std::string(key);
   }
   if (!format) return *text;
   FormattedText formatted = FormatText(*text, args);
   if (!formatted.error.empty() && FirstReport('f', table, key, locale.code)) {
-    log_.Warning("The text of key " + Quoted(key) + " in table " + Quoted(table) + " of locale " +
-                 Quoted(locale.code) + " does not fit its arguments: " + formatted.error);
+    log_.Warning("The text of key " + QuotedName(key) + " in table " + QuotedName(table) +
+                 " of locale " + QuotedName(locale.code) +
+                 " does not fit its arguments: " + formatted.error);
   }
   return std::move(formatted.text);
 }

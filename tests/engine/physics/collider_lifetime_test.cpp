@@ -3,12 +3,12 @@
 namespace physics_test {
 namespace {
 
-constexpr glm::vec3 kForward(0.0F, 0.0F, -1.0F);
+constexpr glm::vec3 kAhead(0.0F, 0.0F, -1.0F);
 
 class Lifetime : public PhysicsFixture {
  protected:
   std::string Aimed() {
-    const auto hit = world.Raycast({0, 0, 0}, kForward, 100);
+    const auto hit = world.Raycast({0, 0, 0}, kAhead, 100);
     return NameOf(hit ? hit->collider : nullptr);
   }
 };
