@@ -60,8 +60,12 @@ class ViewAnimateBase : public engine::Component, public IView {
   void Show() override;
   void Hide() override;
   // Called by the closing moments of the show and hide animations.
-  void _Show() { onShow.Invoke(this); }  // NOLINT(readability-identifier-naming)
-  void _Hide() { onHide.Invoke(this); }  // NOLINT(readability-identifier-naming)
+  void _Show() {
+    onShow.Invoke(this);
+  }  // NOLINT(readability-identifier-naming,bugprone-reserved-identifier)
+  void _Hide() {
+    onHide.Invoke(this);
+  }  // NOLINT(readability-identifier-naming,bugprone-reserved-identifier)
   engine::Event<IView*>& OnShow() override { return onShow; }
   engine::Event<IView*>& OnHide() override { return onHide; }
   engine::GameObject& ViewObject() override { return Object(); }

@@ -28,7 +28,8 @@ void ViewsSystem::OnDestroyed() {
   if (instance == this) instance = nullptr;
 }
 
-IView* ViewsSystem::Show(ViewConfigID viewConfigID, engine::GameObject* container, ViewData data) {
+IView* ViewsSystem::Show(ViewConfigID viewConfigID, engine::GameObject* container,
+                         const ViewData& data) {
   const ViewConfigData* config = ViewsMapper::GetConfigData(viewConfigID);
   if (!config) {
     GetEngine().GetLog().Error("There is no view configuration " + engine::EnumName(viewConfigID));

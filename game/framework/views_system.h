@@ -33,11 +33,11 @@ class ViewsSystem : public engine::Component {
   // Shows a view of the configuration under `container` (null: its layer). Null, after
   // logging, when the configuration or its template is unknown.
   IView* Show(ViewConfigID viewConfigID, engine::GameObject* container = nullptr,
-              ViewData data = nullptr);
+              const ViewData& data = nullptr);
   template <typename V>
   V* Show(ViewConfigID viewConfigID, engine::GameObject* container = nullptr,
-          ViewData data = nullptr) {
-    IView* view = Show(viewConfigID, container, std::move(data));
+          const ViewData& data = nullptr) {
+    IView* view = Show(viewConfigID, container, data);
     V* typed = dynamic_cast<V*>(view);
     if (view && !typed) detail::LogInvalidCast(*this, typeid(V).name(), typeid(*view).name());
     return typed;
