@@ -6,6 +6,7 @@
 #include "game/framework/controllers.h"
 #include "game/framework/models_holder.h"
 #include "game/inventory/inventory_types.h"
+#include "game/progression/progression_types.h"
 #include "game/setup/game_types.h"
 #include "game/shell/shell_types.h"
 #include "game/world/interaction_cursors.h"
@@ -21,6 +22,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   RegisterShellViews(views_);
   RegisterInventoryViews(views_);
   RegisterInteractionCursorViews(views_);
+  RegisterProgressionViews(views_);
   content_ = std::make_unique<engine::ContentLibrary>(options_.contentDir, types_);
 }
 

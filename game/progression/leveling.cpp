@@ -1,5 +1,10 @@
 #include "game/progression/leveling.h"
 
+#include <string>
+
+#include "game/shell/messages.h"
+#include "game/shell/sound.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -183,7 +188,11 @@ void LevelingController::OnDisabled() {
 }
 
 void LevelingController::OnTryAddExperience(int exp) {
-  // The green "+N EXP" message joins here once the message view exists.
+  // Shown for every request, also at the highest level and for nothing gained.
+  if (auto* messages =
+          ModelsHolder::Instance() ? ModelsHolder::Instance()->messageViewModel : nullptr) {
+    messages->ShowMessage("+" + std::to_string(exp) + " EXP", MessageColor::Green);
+  }
   Models::LevelingModel* model = Leveling();
   if (!model) return;
   long long remaining = exp;
@@ -205,7 +214,11 @@ long long LevelingController::AddExperience(Models::LevelingModel& model, long l
   if (model.PlayerExperience() < nextLevel.experience) return left;
   model.SetPlayerLevel(model.PlayerLevel() + 1);
   model.SetPlayerExperience(0);
-  model.LevelUP();  // the level-up sound joins here once the general sounds exist
+  model.LevelUP();
+  if (auto* sounds =
+          ModelsHolder::Instance() ? ModelsHolder::Instance()->generalSoundsModel : nullptr) {
+    sounds->PlaySound(sounds->Clips().levelUp);
+  }
   return left;
 }
 

@@ -1,5 +1,6 @@
 #include "game/progression/progression_types.h"
 
+#include "game/progression/experience_view.h"
 #include "game/progression/leveling.h"
 
 namespace Keldara {
@@ -21,6 +22,11 @@ void RegisterProgressionTypes(engine::TypeRegistry& types) {
       .Method("LevelUP", &LevelingModel::LevelUP)
       .Method("SetupLevels", &LevelingModel::SetupLevels);
   types.Register<Controllers::LevelingController>("LevelingController");
+  types.Register<Controllers::ActivateExperienceViewController>("ActivateExperienceViewController");
+}
+
+void RegisterProgressionViews(ViewsRegistry& registry) {
+  RegisterExperienceViews(registry);
 }
 
 }  // namespace Keldara

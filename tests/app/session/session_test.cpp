@@ -71,6 +71,21 @@ TEST_F(Session, TheLoadingSceneWarmsUpTheUiTableBeforeTheMainScene) {
   EXPECT_GE(game.GetEngine().GetTime().time, 0.5);
 }
 
+TEST_F(Session, ExperienceShowsAsAGreenMessageAndOnTheHeadsUpView) {
+  GameSession game(Options(true));
+  std::string error;
+  ASSERT_TRUE(game.Boot(error)) << error;
+  Console c(game);
+  Run(c, "call levelingModel.AddExperience 1200");
+  const std::string hud = c.Execute("ui Experience").lines.at(0);
+  EXPECT_NE(hud.find("700 / 1000 Exp"), std::string::npos) << hud;
+  EXPECT_NE(hud.find("Lvl 2"), std::string::npos) << hud;
+  const std::string messages = c.Execute("ui Message").lines.at(0);
+  EXPECT_NE(messages.find("+1200 EXP"), std::string::npos) << messages;
+  Run(c, "locale de");
+  EXPECT_NE(c.Execute("ui Experience").lines.at(0).find("Stufe 2"), std::string::npos);
+}
+
 TEST_F(Session, QuittingSavesAndANewGameIgnoresTheSlot) {
   {
     GameSession game(Options(true));

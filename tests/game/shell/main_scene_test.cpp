@@ -6,6 +6,7 @@
 #include "engine/inventory/item_content.h"
 #include "engine/physics/physics_world.h"
 #include "game/inventory/inventory_types.h"
+#include "game/progression/progression_types.h"
 #include "game/world/interaction_cursors.h"
 #include "game/world/loot.h"
 
@@ -43,6 +44,7 @@ class MainSceneRun {
     RegisterShellViews(views_);
     RegisterInventoryViews(views_);
     RegisterInteractionCursorViews(views_);
+    RegisterProgressionViews(views_);
     engine::inventory::LoadItemContentDirectory(items_, KELDARA_SOURCE_DIR "/content/items");
     loot_ = std::make_unique<LootTables>(
         LoadLootTablesDirectory(items_, KELDARA_SOURCE_DIR "/content/loot"));
