@@ -29,7 +29,7 @@ TEST(FormatText, FillsPlaceholdersAndReportsWhatItCannotFill) {
       {"-{0}% {1}\n-{2} Exp", {"10", "durability", "50"}, "-10% durability\n-50 Exp", true},
       {"no placeholders", {"unused"}, "no placeholders", true},
       {"{2} missing", {"a"}, "{2} missing", false},
-      {"{0:N0} spec", {"5"}, "{0:N0} spec", false},
+      {"{0:N0} format", {"5"}, "{0:N0} format", false},
       {"open { brace", {"a"}, "open { brace", false},
       {"close } brace", {"a"}, "close } brace", false},
       {"{name}", {"a"}, "{name}", false},
