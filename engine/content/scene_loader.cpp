@@ -1,5 +1,7 @@
 #include "engine/content/scene_loader.h"
 
+#include "engine/core/json_path.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -15,20 +17,6 @@ struct ContentLibrary::BuildState {
 };
 
 namespace {
-
-std::string Escape(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 glm::vec3 ReadVec3(const Json& j, const std::string& file, const std::string& path) {
   if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
@@ -198,7 +186,7 @@ void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const
     return it == assets->end() ? nullptr : &*it;
   };
   for (const auto& [name, value] : fields->items()) {
-    const std::string fieldPath = path + "/fields/" + Escape(name);
+    const std::string fieldPath = JsonPointerChild(path + "/fields", name);
     const ComponentType::Field* field = type->FindField(name);
     if (!field) {
       throw ContentError(build.file, fieldPath,

@@ -1,5 +1,7 @@
 #include "engine/inventory/item_content.h"
 
+#include "engine/core/json_path.h"
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -40,21 +42,11 @@ ItemContentError::ItemContentError(std::vector<ContentIssue> issues)
 namespace {
 
 std::string Child(const std::string& path, std::string_view key) {
-  std::string escaped;
-  for (char c : key) {
-    if (c == '~') {
-      escaped += "~0";
-    } else if (c == '/') {
-      escaped += "~1";
-    } else {
-      escaped += c;
-    }
-  }
-  return path + "/" + escaped;
+  return engine::JsonPointerChild(path, key);
 }
 
 std::string Child(const std::string& path, std::size_t index) {
-  return path + "/" + std::to_string(index);
+  return engine::JsonPointerChild(path, index);
 }
 
 // What a value is, for "expected X, got Y".

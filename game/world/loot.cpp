@@ -1,5 +1,7 @@
 #include "game/world/loot.h"
 
+#include "engine/core/json_path.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -66,21 +68,11 @@ std::string JoinIssues(const std::vector<inv::ContentIssue>& issues) {
 }
 
 std::string Child(const std::string& path, std::string_view key) {
-  std::string escaped;
-  for (char c : key) {
-    if (c == '~') {
-      escaped += "~0";
-    } else if (c == '/') {
-      escaped += "~1";
-    } else {
-      escaped += c;
-    }
-  }
-  return path + "/" + escaped;
+  return engine::JsonPointerChild(path, key);
 }
 
 std::string Child(const std::string& path, std::size_t index) {
-  return path + "/" + std::to_string(index);
+  return engine::JsonPointerChild(path, index);
 }
 
 // Reads one file's tables, noting every problem instead of stopping at the first.
