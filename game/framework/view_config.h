@@ -7,18 +7,12 @@
 #include <string_view>
 
 #include "engine/core/enum_names.h"
+#include "engine/ui/canvas.h"
 
 namespace Keldara {
 
-enum class LayerID : std::int32_t {
-  None = 0,
-  Base = 1,
-  Window = 2,
-  Popup = 3,
-  First = 4,
-  ButtonsSafeArea = 5,
-  Over = 6,
-};
+// The layer containers of the UI canvas (the engine's UI model owns the enumeration).
+using LayerID = engine::ui::LayerID;
 
 enum class ViewID : std::int32_t {
   None = 0,
@@ -138,16 +132,6 @@ class ViewsMapper {
 };
 
 }  // namespace Keldara
-
-template <>
-struct engine::EnumTable<Keldara::LayerID> {
-  using E = Keldara::LayerID;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::None, "None"},   {E::Base, "Base"},   {E::Window, "Window"},
-      {E::Popup, "Popup"}, {E::First, "First"}, {E::ButtonsSafeArea, "ButtonsSafeArea"},
-      {E::Over, "Over"},
-  };
-};
 
 template <>
 struct engine::EnumTable<Keldara::ViewID> {
