@@ -40,13 +40,13 @@ IView* BuildExperienceView(engine::Scene& scene, engine::GameObject* parent) {
 namespace Controllers {
 
 namespace {
-Models::LevelingModel* Leveling() {
+Models::LevelingModel* HolderLeveling() {
   return ModelsHolder::Instance() ? ModelsHolder::Instance()->levelingModel : nullptr;
 }
 }  // namespace
 
 void ExperienceViewController::Show() {
-  Models::LevelingModel* leveling = Leveling();
+  Models::LevelingModel* leveling = HolderLeveling();
   if (!leveling) {
     GetEngine().GetLog().Error("There is no leveling model for the experience view");
     return;
@@ -69,7 +69,7 @@ void ExperienceViewController::Hide() {
 }
 
 void ExperienceViewController::SetupExp() {
-  const Models::LevelingModel* leveling = Leveling();
+  const Models::LevelingModel* leveling = HolderLeveling();
   if (!leveling || !View) return;
   PlayerLevelInfo next;
   PlayerLevelInfo current;
@@ -88,7 +88,7 @@ void ExperienceViewController::SetupExp() {
 }
 
 void ExperienceViewController::SetupLevel() {
-  const Models::LevelingModel* leveling = Leveling();
+  const Models::LevelingModel* leveling = HolderLeveling();
   if (!leveling || !View) return;
   auto* localization = GetEngine().GetServices().Find<engine::localization::Localization>();
   const std::string label =
