@@ -1,4 +1,6 @@
 #include "app/console/item_commands.h"
+#include "game/framework/models_holder.h"
+#include "game/inventory/move_item_action.h"
 
 #include <charconv>
 
@@ -115,6 +117,28 @@ ConsoleReply Items(engine::Engine& /*engine*/, const std::string& collectionName
   return ConsoleReply::Line(all.dump());
 }
 
+// Pairs the player's inventory with the one on the object at `path`, as the loot window
+// does, so that "Move" has somewhere to go; prints the other inventory's stacks.
+ConsoleReply Loot(engine::Engine& engine, const std::string& path) {
+  inv::Inventory* player = FindPlayerInventory();
+  if (!player) return NoPlayerInventory();
+  engine::GameObject* object = engine.ActiveScene() ? engine.ActiveScene()->Find(path) : nullptr;
+  if (!object) object = engine.PersistentScene().Find(path);
+  if (!object) return ConsoleReply::Fail("there is no object \"" + path + "\"");
+  inv::Inventory* other = FindInventory(*object);
+  if (!other) return ConsoleReply::Fail("\"" + path + "\" has no inventory");
+  if (other == player)
+    return ConsoleReply::Fail("\"" + path + "\" holds the player's own inventory");
+  auto* move = ModelsHolder::Instance() ? ModelsHolder::Instance()->moveToOtherInventoryActionModel
+                                        : nullptr;
+  if (!move) return ConsoleReply::Fail("there is no move-to-other-inventory model");
+  move->SetInventory1(player);
+  move->SetInventory2(other);
+  engine::Json all = engine::Json::object();
+  for (const auto& c : other->Collections()) all[c->Name()] = StacksJson(*c);
+  return ConsoleReply::Line(all.dump());
+}
+
 ConsoleReply Act(engine::Engine& engine, const std::string& definitionName,
                  const std::string& actionName) {
   ConsoleReply failure;
@@ -189,6 +213,9 @@ void RegisterItemCommands(Console& console, GameSession& session) {
   });
   console.Register("act", "act DEFINITION ACTION", 2, 2, [&s](const Console::Args& a) {
     return ItemCommands::Act(s.GetEngine(), a[0], a[1]);
+  });
+  console.Register("loot", "loot OBJECT", 1, 1, [&s](const Console::Args& a) {
+    return ItemCommands::Loot(s.GetEngine(), a[0]);
   });
   console.Register("roll", "roll LOOTTABLE N", 2, 2, [&s](const Console::Args& a) {
     return ItemCommands::Roll(s.GetEngine(), a[0], a[1]);
