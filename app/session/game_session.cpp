@@ -109,7 +109,9 @@ bool GameSession::Start(bool newGame, std::string& error) {
   e.GetServices().Add<engine::inventory::InventoryRegistry>(*items_);
   e.GetServices().Add<const LootTables>(*lootTables_);
   e.GetServices().Add<engine::Display>(display_);
-  browser_ = std::make_unique<engine::WebBrowser>(e.GetLog(), programs_);
+  browser_ = std::make_unique<engine::WebBrowser>(
+      e.GetLog(),
+      options_.programs ? *options_.programs : static_cast<engine::ProgramStarter&>(programs_));
   e.GetServices().Add<engine::WebBrowser>(*browser_);
   tweens_ = std::make_unique<engine::tween::Tweens>(e);
 

@@ -34,6 +34,10 @@ struct SessionOptions {
   std::optional<std::uint64_t> seed;
   double autoSaveSeconds = 60;
   bool echoLog = true;
+  // The device's native screen size (tests set a phone's; the client reports the desktop's).
+  engine::ScreenSize nativeScreen{1920, 1080};
+  // What starts outside programs (the web opener); null: real processes. Tests record.
+  engine::ProgramStarter* programs = nullptr;
 };
 
 class GameSession {
@@ -86,7 +90,7 @@ class GameSession {
   ViewsRegistry views_;
   std::unique_ptr<engine::inventory::InventoryRegistry> items_;
   std::unique_ptr<LootTables> lootTables_;
-  engine::Display display_;
+  engine::Display display_{options_.nativeScreen};
   engine::SpawnedPrograms programs_;
   std::unique_ptr<engine::WebBrowser> browser_;
   std::unique_ptr<engine::Engine> engine_;

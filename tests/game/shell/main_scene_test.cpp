@@ -1,29 +1,16 @@
-// The main scene of the game's content with the shell in it, started the way the program
-// starts it (services, save slot, records applied before the scene starts), and the
-// console's view commands on it.
+// The main scene of the game's content with the shell in it, booted through the program's own
+// session (services, save slot, records applied before the scene starts), with the console.
 
 #include <gtest/gtest.h>
-#include "engine/inventory/item_content.h"
-#include "engine/physics/physics_world.h"
-#include "game/inventory/inventory_types.h"
-#include "game/progression/progression_types.h"
-#include "game/world/interaction_cursors.h"
-#include "game/world/loot.h"
 
 #include <filesystem>
 
-#include "app/console/view_commands.h"
-#include "engine/audio/audio_system.h"
-#include "engine/content/scene_loader.h"
-#include "engine/save/save_paths.h"
-#include "engine/save/save_system.h"
+#include "app/console/console.h"
+#include "app/session/game_session.h"
 #include "engine/services/display.h"
-#include "engine/services/web.h"
-#include "engine/tween/tweens.h"
 #include "game/framework/controllers.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
-#include "game/setup/game_types.h"
 #include "game/shell/controlls_model.h"
 #include "game/shell/quality.h"
 #include "game/shell/shell_types.h"
@@ -35,97 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One run of the main scene; Stop and Start again is a restart from the slot.
-class MainSceneRun {
- public:
-  explicit MainSceneRun(fs::path saveDir)
-      : saveDir_(std::move(saveDir)), content_(KELDARA_SOURCE_DIR "/content", types_) {
-    RegisterGameTypes(types_);
-    RegisterShellViews(views_);
-    RegisterInventoryViews(views_);
-    RegisterInteractionCursorViews(views_);
-    RegisterProgressionViews(views_);
-    engine::inventory::LoadItemContentDirectory(items_, KELDARA_SOURCE_DIR "/content/items");
-    loot_ = std::make_unique<LootTables>(
-        LoadLootTablesDirectory(items_, KELDARA_SOURCE_DIR "/content/loot"));
-  }
-  ~MainSceneRun() { Stop(); }
-
-  bool Start(std::string& error) {
-    engine_ = std::make_unique<engine::Engine>();
-    engine::Engine& e = *engine_;
-    e.GetLog().SetEcho(false);
-    physics_ = std::make_unique<engine::physics::PhysicsWorld>(e);
-    auto& services = e.GetServices();
-    services.Add<const engine::TypeRegistry>(types_);
-    services.Add<engine::ContentLibrary>(content_);
-    services.Add<const ViewsRegistry>(views_);
-    services.Add<engine::Display>(display_);
-    services.Add<engine::WebBrowser>(browser_);
-    services.Add<engine::inventory::InventoryRegistry>(items_);
-    services.Add<const LootTables>(*loot_);
-    localization_ = std::make_unique<engine::localization::Localization>(
-        e.GetLog(), KELDARA_SOURCE_DIR "/content/localization");
-    services.Add<engine::localization::Localization>(*localization_);
-    audio_ = std::make_unique<engine::audio::AudioSystem>(e, Testing::GameClips());
-    services.Add<engine::audio::AudioSystem>(*audio_);
-    tweens_ = std::make_unique<engine::tween::Tweens>(e);
-    saves_ = std::make_unique<engine::SaveSystem>(
-        e, engine::SlotPath(saveDir_, 0), [this](const engine::SavedComponent& c) {
-          const engine::ComponentType* type = types_.TypeOf(c);
-          return type ? type->Name() : std::string();
-        });
-    if (!saves_->Open(false, error)) return false;
-    e.RegisterScene(1, "Main", [this, &error](engine::Scene& scene) {
-      try {
-        content_.BuildScene("scenes/main.json", scene,
-                            [this](engine::Scene& s) { saves_->ApplyTo(s); });
-      } catch (const engine::ContentError& ce) {
-        error = ce.what();
-      }
-    });
-    e.LoadScene(1);
-    e.Tick(1.0 / 60);
-    return error.empty() && ControllersSystem::Instance() &&
-           ControllersSystem::Instance()->Initialized();
-  }
-
-  void Stop() {
-    saves_.reset();
-    tweens_.reset();
-    physics_.reset();
-    engine_.reset();
-    audio_.reset();
-    localization_.reset();
-  }
-
-  engine::Engine& GetEngine() { return *engine_; }
-  engine::Engine* EnginePointer() { return engine_.get(); }
-  engine::SaveSystem& Saves() { return *saves_; }
-  engine::localization::Localization& Localization() { return *localization_; }
-  engine::audio::AudioSystem& Audio() { return *audio_; }
-  engine::Display& GetDisplay() { return display_; }
-  Testing::RecordingStarter& Starter() { return starter_; }
-
- private:
-  fs::path saveDir_;
-  engine::TypeRegistry types_;
-  engine::ContentLibrary content_;
-  ViewsRegistry views_;
-  engine::inventory::InventoryRegistry items_;
-  std::unique_ptr<LootTables> loot_;
-  std::unique_ptr<engine::physics::PhysicsWorld> physics_;
-  engine::Display display_{engine::ScreenSize{2400, 1080}};
-  Testing::RecordingStarter starter_;
-  engine::Log browserLog_;
-  engine::WebBrowser browser_{browserLog_, starter_};
-  std::unique_ptr<engine::localization::Localization> localization_;
-  std::unique_ptr<engine::audio::AudioSystem> audio_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<engine::tween::Tweens> tweens_;
-  std::unique_ptr<engine::SaveSystem> saves_;
-};
-
 class MainScene : public ::testing::Test {
  protected:
   MainScene() {
@@ -133,12 +29,17 @@ class MainScene : public ::testing::Test {
     saveDir = fs::path(::testing::TempDir()) / "keldara-shell" / info->name();
     fs::remove_all(saveDir);
     fs::create_directories(saveDir);
-    run = std::make_unique<MainSceneRun>(saveDir);
+    SessionOptions options;
+    options.contentDir = KELDARA_SOURCE_DIR "/content";
+    options.saveDir = saveDir;
+    options.echoLog = false;
+    options.nativeScreen = {2400, 1080};
+    options.programs = &starter;
+    run = std::make_unique<GameSession>(options);
     std::string error;
-    booted = run->Start(error);
+    booted = run->Boot(error);
     EXPECT_TRUE(booted) << error;
-    console = std::make_unique<Console>(unbooted);
-    RegisterViewCommands(*console, [this] { return run->EnginePointer(); });
+    console = std::make_unique<Console>(*run);
   }
 
   ConsoleReply Run(std::string_view line) { return console->Execute(line); }
@@ -172,14 +73,9 @@ class MainScene : public ::testing::Test {
   }
 
   fs::path saveDir;
-  std::unique_ptr<MainSceneRun> run;
+  Testing::RecordingStarter starter;
+  std::unique_ptr<GameSession> run;
   bool booted = false;
-  // The console needs a session; its view commands use the run's engine instead.
-  GameSession unbooted{[] {
-    SessionOptions options;
-    options.contentDir = KELDARA_SOURCE_DIR "/content";
-    return options;
-  }()};
   std::unique_ptr<Console> console;
 };
 
@@ -270,9 +166,8 @@ TEST_F(MainScene, SettingsChosenInThePopupSurviveARestartFromTheSlot) {
   std::string error;
   ASSERT_TRUE(run->Saves().Save(error)) << error;
 
-  run->Stop();
   run->GetDisplay().SetQualityLevel(0);
-  ASSERT_TRUE(run->Start(error)) << error;
+  ASSERT_TRUE(run->Restart(error)) << error;
   const ModelsHolder* holder = ModelsHolder::Instance();
   EXPECT_EQ(run->Localization().SelectedLocale().code, "de");
   EXPECT_FALSE(holder->soundModel->IsSoundsOn());
