@@ -5,11 +5,6 @@
 #include "engine/save/save_paths.h"
 #include "game/framework/controllers.h"
 #include "game/framework/models_holder.h"
-#include "game/inventory/inventory_types.h"
-#include "game/progression/progression_types.h"
-#include "game/setup/game_types.h"
-#include "game/shell/shell_types.h"
-#include "game/world/interaction_cursors.h"
 
 namespace Keldara {
 
@@ -18,12 +13,7 @@ constexpr double kBootLimitSeconds = 120;  // of game time; a loading scene that
 }
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
-  RegisterGameTypes(types_);
-  RegisterShellViews(views_);
-  RegisterInventoryViews(views_);
-  RegisterInteractionCursorViews(views_);
-  RegisterProgressionViews(views_);
-  content_ = std::make_unique<engine::ContentLibrary>(options_.contentDir, types_);
+  content_ = std::make_unique<engine::ContentLibrary>(options_.contentDir, registries_.types);
 }
 
 GameSession::~GameSession() {
@@ -40,6 +30,10 @@ engine::ManualWallClock& GameSession::UseManualClock() {
 }
 
 bool GameSession::Boot(std::string& error) {
+  if (!registries_.setupError.empty()) {
+    error = registries_.setupError;
+    return false;
+  }
   return Start(options_.newGame, error);
 }
 
@@ -55,15 +49,10 @@ void GameSession::Quit() {
 
 void GameSession::Stop() {
   saves_.reset();  // no save while the scenes are torn down
-  tweens_.reset();
-  input_.reset();
-  physics_.reset();
+  engine::ReleaseInReverse(engineServices_);
   engine_.reset();
   browser_.reset();
-  lootTables_.reset();
-  items_.reset();
-  audio_.reset();
-  localization_.reset();
+  engine::ReleaseInReverse(outlivingServices_);
   manualClock_ = nullptr;
 }
 
@@ -82,43 +71,29 @@ bool GameSession::Start(bool newGame, std::string& error) {
   }
   analytics_ = std::make_unique<engine::FileAnalytics>(*saveDir / "analytics.jsonl");
   e.GetServices().Add<engine::IAnalytics>(*analytics_);
-  e.GetServices().Add<const engine::TypeRegistry>(types_);
+  e.GetServices().Add<const engine::TypeRegistry>(registries_.types);
+  e.GetServices().Add<const ModelsHolderFields>(registries_.holderFields);
+  e.GetServices().Add<const ViewsRegistry>(registries_.views);
   e.GetServices().Add<engine::ContentLibrary>(*content_);
-  physics_ = std::make_unique<engine::physics::PhysicsWorld>(e);
-  input_ = std::make_unique<engine::Input>(e);
-  e.GetServices().Add<engine::Input>(*input_);
-  localization_ = std::make_unique<engine::localization::Localization>(
-      e.GetLog(), options_.contentDir / "localization");
-  e.GetServices().Add<engine::localization::Localization>(*localization_);
-  std::vector<std::string> clipErrors;
-  audio_ = std::make_unique<engine::audio::AudioSystem>(
-      e,
-      engine::audio::ClipLibrary::Load(options_.contentDir / "audio" / "clips.json", clipErrors));
-  for (const auto& clipError : clipErrors) e.GetLog().Error(clipError);
-  e.GetServices().Add<engine::audio::AudioSystem>(*audio_);
-  e.GetServices().Add<const ViewsRegistry>(views_);
-  try {
-    items_ = std::make_unique<engine::inventory::InventoryRegistry>();
-    engine::inventory::LoadItemContentDirectory(*items_, options_.contentDir / "items");
-    lootTables_ = std::make_unique<LootTables>(
-        LoadLootTablesDirectory(*items_, options_.contentDir / "loot"));
-  } catch (const std::exception& ex) {
-    error = ex.what();
-    return false;
-  }
-  e.GetServices().Add<engine::inventory::InventoryRegistry>(*items_);
-  e.GetServices().Add<const LootTables>(*lootTables_);
   e.GetServices().Add<engine::Display>(display_);
   browser_ = std::make_unique<engine::WebBrowser>(
       e.GetLog(),
       options_.programs ? *options_.programs : static_cast<engine::ProgramStarter&>(programs_));
   e.GetServices().Add<engine::WebBrowser>(*browser_);
-  tweens_ = std::make_unique<engine::tween::Tweens>(e);
+  engine::ModuleStart start(e, options_.contentDir);
+  try {
+    engine::StartModules(modules_, start);
+  } catch (const std::exception& ex) {
+    error = ex.what();
+    return false;
+  }
+  outlivingServices_ = std::move(start.Outliving());
+  engineServices_ = std::move(start.EngineBound());
 
   saves_ = std::make_unique<engine::SaveSystem>(
       e, engine::SlotPath(*saveDir, 0),
       [this](const engine::SavedComponent& c) {
-        const engine::ComponentType* type = types_.TypeOf(c);
+        const engine::ComponentType* type = registries_.types.TypeOf(c);
         return type ? type->Name() : std::string();
       },
       options_.autoSaveSeconds);

@@ -12,18 +12,16 @@
 #include "engine/audio/audio_system.h"
 #include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
+#include "engine/core/module.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
-#include "engine/inventory/inventory_registry.h"
 #include "engine/localization/localization.h"
 #include "engine/physics/physics_world.h"
 #include "engine/save/save_system.h"
 #include "engine/services/analytics.h"
 #include "engine/services/display.h"
 #include "engine/services/web.h"
-#include "engine/tween/tweens.h"
-#include "game/framework/views.h"
-#include "game/world/loot.h"
+#include "game/setup/game_modules.h"
 
 namespace Keldara {
 
@@ -62,14 +60,18 @@ class GameSession {
   void Advance(double seconds);
 
   engine::Engine& GetEngine() { return *engine_; }
-  const engine::TypeRegistry& Types() const { return types_; }
+  const engine::TypeRegistry& Types() const { return registries_.types; }
+  const GameRegistries& Registries() const { return registries_; }
   engine::ContentLibrary& Content() { return *content_; }
   engine::SaveSystem& Saves() { return *saves_; }
-  engine::localization::Localization& Localization() { return *localization_; }
-  engine::audio::AudioSystem& Audio() { return *audio_; }
+  // The services the modules started (see game/setup/game_modules.cpp).
+  engine::localization::Localization& Localization() {
+    return Service<engine::localization::Localization>();
+  }
+  engine::audio::AudioSystem& Audio() { return Service<engine::audio::AudioSystem>(); }
   // The named inputs the player's controls and the console feed.
-  engine::Input& Input() { return *input_; }
-  engine::physics::PhysicsWorld& Physics() { return *physics_; }
+  engine::Input& Input() { return Service<engine::Input>(); }
+  engine::physics::PhysicsWorld& Physics() { return Service<engine::physics::PhysicsWorld>(); }
   engine::Display& GetDisplay() { return display_; }
   const SessionOptions& Options() const { return options_; }
   // Set by the console's `clock`: the wall clock then stays where it is set.
@@ -80,24 +82,24 @@ class GameSession {
   bool Start(bool newGame, std::string& error);
   void Stop();
 
+  template <typename T>
+  T& Service() {
+    return *engine_->GetServices().Find<T>();
+  }
+
   SessionOptions options_;
-  engine::TypeRegistry types_;
+  std::vector<engine::Module> modules_ = GameModules();
+  GameRegistries registries_{modules_};
   std::unique_ptr<engine::ContentLibrary> content_;
   std::unique_ptr<engine::FileAnalytics> analytics_;
-  // Declared before the engine: components may still reach them while the engine goes.
-  std::unique_ptr<engine::localization::Localization> localization_;
-  std::unique_ptr<engine::audio::AudioSystem> audio_;
-  ViewsRegistry views_;
-  std::unique_ptr<engine::inventory::InventoryRegistry> items_;
-  std::unique_ptr<LootTables> lootTables_;
   engine::Display display_{options_.nativeScreen};
   engine::SpawnedPrograms programs_;
   std::unique_ptr<engine::WebBrowser> browser_;
+  // The modules' services: those that outlive the engine (components may still reach them
+  // while the engine goes) and those that are gone before it.
+  std::vector<std::shared_ptr<void>> outlivingServices_;
   std::unique_ptr<engine::Engine> engine_;
-  // After the engine, and gone before it.
-  std::unique_ptr<engine::physics::PhysicsWorld> physics_;
-  std::unique_ptr<engine::Input> input_;
-  std::unique_ptr<engine::tween::Tweens> tweens_;
+  std::vector<std::shared_ptr<void>> engineServices_;
   std::unique_ptr<engine::SaveSystem> saves_;
   engine::ManualWallClock* manualClock_ = nullptr;
   std::optional<std::int64_t> manualTicks_;

@@ -2,18 +2,43 @@
 
 #include "engine/core/json_path.h"
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace engine {
 
 struct ContentLibrary::BuildState {
   BuildState(std::string f, Scene& s) : file(std::move(f)), scene(s) {}
-  std::string file;
+  struct Asset {
+    const Json* value;
+    std::string file;
+  };
+  struct Deferred {
+    std::string file;
+    std::string path;
+    std::function<void()> work;
+  };
+  std::string file;  // the file being read
   Scene& scene;
-  const Json* assets = nullptr;
+  std::map<std::string, Asset, std::less<>> assets;
   std::vector<GameObject*> roots;
-  std::vector<std::pair<std::string, std::function<void()>>> deferred;  // (path, work)
+  std::vector<Deferred> deferred;
+
+  void AddAssets(const Json& doc) {
+    const auto it = doc.find("assets");
+    if (it == doc.end()) return;
+    if (!it->is_object()) throw ContentError(file, "/assets", "expected an object of assets");
+    for (const auto& [name, value] : it->items()) {
+      const auto [existing, added] = assets.try_emplace(name, Asset{&value, file});
+      if (!added) {
+        throw ContentError(
+            file, JsonPointerChild("/assets", name),
+            "the asset \"" + name + "\" is also defined in " + existing->second.file);
+      }
+    }
+  }
 };
 
 namespace {
@@ -57,32 +82,79 @@ const Json& ContentLibrary::Read(const std::string& relativePath) const {
 namespace {
 void RunDeferred(ContentLibrary::BuildState& build) {
   for (std::size_t i = 0; i < build.deferred.size(); ++i) {
-    auto work = std::move(build.deferred[i].second);
-    const std::string path = build.deferred[i].first;
+    auto work = std::move(build.deferred[i].work);
+    const std::string file = build.deferred[i].file;
+    const std::string path = build.deferred[i].path;
     try {
       work();
     } catch (const ContentError&) {
       throw;
     } catch (const std::exception& e) {
-      throw ContentError(build.file, path, e.what());
+      throw ContentError(file, path, e.what());
     }
   }
+}
+
+// The files a scene is made of: its parts, named relative to the scene file's folder, or
+// the scene file itself.
+std::vector<std::string> ScenePartFiles(const std::string& scenePath, const Json& doc) {
+  const auto parts = doc.find("parts");
+  if (parts == doc.end()) return {scenePath};
+  if (!parts->is_array() || parts->empty()) {
+    throw ContentError(scenePath, "/parts", "expected a list of scene part files");
+  }
+  const std::filesystem::path folder = std::filesystem::path(scenePath).parent_path();
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < parts->size(); ++i) {
+    const Json& part = (*parts)[i];
+    if (!part.is_string()) {
+      throw ContentError(scenePath, "/parts/" + std::to_string(i), "expected a file name");
+    }
+    files.push_back((folder / part.get<std::string>()).generic_string());
+  }
+  return files;
 }
 }  // namespace
 
 void ContentLibrary::BuildScene(const std::string& relativePath, Scene& scene,
                                 const std::function<void(Scene&)>& beforeStart) const {
-  const Json& doc = Read(relativePath);
-  if (!doc.is_object()) throw ContentError(relativePath, "", "expected an object");
+  const Json& sceneDoc = Read(relativePath);
+  if (!sceneDoc.is_object()) throw ContentError(relativePath, "", "expected an object");
+  const std::vector<std::string> files = ScenePartFiles(relativePath, sceneDoc);
   BuildState build(relativePath, scene);
-  if (doc.contains("assets")) build.assets = &doc["assets"];
-  const auto it = doc.find("objects");
-  if (it == doc.end() || !it->is_array()) {
-    throw ContentError(relativePath, "/objects", "expected an array of objects");
-  }
+  std::map<std::string, GameObject*, std::less<>> earlierRoots;  // roots of earlier parts
   Scene::Construction construction(scene);
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    build.roots.push_back(BuildObject(build, (*it)[i], "/objects/" + std::to_string(i), nullptr));
+  for (const std::string& file : files) {
+    const Json& doc = Read(file);
+    if (!doc.is_object()) throw ContentError(file, "", "expected an object");
+    build.file = file;
+    build.AddAssets(doc);
+    const auto it = doc.find("objects");
+    if (it == doc.end() || !it->is_array()) {
+      throw ContentError(file, "/objects", "expected an array of objects");
+    }
+    std::vector<GameObject*> built;
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      const Json& j = (*it)[i];
+      const std::string path = "/objects/" + std::to_string(i);
+      // A root that an earlier part made is extended: one object, written by each part.
+      const auto name = j.is_object() ? j.find("name") : j.end();
+      const auto earlier = name != j.end() && name->is_string()
+                               ? earlierRoots.find(name->get<std::string>())
+                               : earlierRoots.end();
+      if (earlier != earlierRoots.end()) {
+        if (j.contains("template")) {
+          throw ContentError(file, path + "/template",
+                             "an object that extends one of an earlier part takes no template");
+        }
+        FillObject(build, j, path, *earlier->second);
+        continue;
+      }
+      GameObject* root = BuildObject(build, j, path, nullptr);
+      build.roots.push_back(root);
+      built.push_back(root);
+    }
+    for (GameObject* root : built) earlierRoots.emplace(root->Name(), root);
   }
   RunDeferred(build);
   if (beforeStart) beforeStart(scene);
@@ -93,7 +165,7 @@ GameObject* ContentLibrary::Instantiate(const std::string& templateName, Scene& 
   const std::string file = "templates/" + templateName + ".json";
   const Json& doc = Read(file);
   BuildState build(file, scene);
-  if (doc.contains("assets")) build.assets = &doc["assets"];
+  build.AddAssets(doc);
   GameObject* root = nullptr;
   {
     Scene::Construction construction(scene);
@@ -116,6 +188,13 @@ GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const 
   } else {
     object = build.scene.CreateObject(j.value("name", std::string("Object")), parent);
   }
+  FillObject(build, j, path, *object);
+  return object;
+}
+
+void ContentLibrary::FillObject(BuildState& build, const Json& j, const std::string& path,
+                                GameObject& target) const {
+  GameObject* object = &target;
   try {
     if (j.contains("name")) object->SetName(j.at("name").get<std::string>());
     if (j.contains("tag")) object->SetTag(j.at("tag").get<std::string>());
@@ -144,8 +223,11 @@ GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const 
     }
   }
   // Inactive objects are switched off last, so their children still belong to them.
-  if (j.contains("active") && !j["active"].get<bool>()) object->SetActive(false);
-  return object;
+  if (const auto active = j.find("active"); active != j.end()) {
+    if (!active->is_boolean())
+      throw ContentError(build.file, path + "/active", "expected true or false");
+    if (!active->get<bool>()) object->SetActive(false);
+  }
 }
 
 void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const Json& j,
@@ -179,15 +261,14 @@ void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const
   ReadContext ctx;
   Scene& scene = build.scene;
   ctx.findObject = [&scene](std::string_view p) { return scene.Find(p); };
-  const Json* assets = build.assets;
+  const auto* assets = &build.assets;
   ctx.findAsset = [assets](std::string_view name) -> const Json* {
-    if (!assets) return nullptr;
-    const auto it = assets->find(std::string(name));
-    return it == assets->end() ? nullptr : &*it;
+    const auto it = assets->find(name);
+    return it == assets->end() ? nullptr : it->second.value;
   };
   for (const auto& [name, value] : fields->items()) {
     const std::string fieldPath = JsonPointerChild(path + "/fields", name);
-    const ComponentType::Field* field = type->FindField(name);
+    const ComponentType::Field* field = types_.FindField(*type, *component, name);
     if (!field) {
       throw ContentError(build.file, fieldPath,
                          "\"" + typeName + "\" has no field \"" + name + "\"");
@@ -195,10 +276,10 @@ void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const
     try {
       // Deferred reads refer to their context: each piece of deferred work keeps it alive.
       auto shared = std::make_shared<ReadContext>(ctx);
-      shared->defer = [&build, fieldPath,
+      shared->defer = [&build, file = build.file, fieldPath,
                        weak = std::weak_ptr<ReadContext>(shared)](std::function<void()> work) {
-        build.deferred.emplace_back(fieldPath,
-                                    [work = std::move(work), keep = weak.lock()] { work(); });
+        build.deferred.push_back(
+            {file, fieldPath, [work = std::move(work), keep = weak.lock()] { work(); }});
       };
       field->read(*component, value, *shared);
     } catch (const ContentError&) {

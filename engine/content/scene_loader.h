@@ -9,6 +9,13 @@
 //                  { "template": "enemy", "name": "Wolf", "position": [3, 0, 4] } ],
 //     "assets": { "SomeName": { ... } } }
 //
+// A scene may instead be made of parts, { "parts": ["main/framework.json", ...] }, files
+// of the same form named relative to the scene's folder, built in order into one scene.
+// A root object of a part named like a root object of an earlier part extends it (its
+// components and children are added there), so each subsystem writes its own models and
+// controllers under the shared "Models" and "Controllers" objects. Assets of every part
+// are seen by all parts; an asset name may be defined once. Errors name the part's file.
+//
 // Field values use the registered field codecs; references to objects and components are
 // object paths from a root ("Models/PlayerHealth"), resolved once every object exists.
 // Rotations are Euler angles in degrees (X, then Y, then Z applied as yaw-pitch-roll).
@@ -48,6 +55,8 @@ class ContentLibrary {
  private:
   GameObject* BuildObject(BuildState& build, const Json& j, const std::string& path,
                           GameObject* parent) const;
+  void FillObject(BuildState& build, const Json& j, const std::string& path,
+                  GameObject& object) const;
   void BuildComponent(BuildState& build, GameObject& object, const Json& j,
                       const std::string& path) const;
 

@@ -64,4 +64,15 @@ std::vector<std::string> TypeRegistry::Names() const {
   return out;
 }
 
+const ComponentType::Field* TypeRegistry::FindField(const ComponentType& type,
+                                                    const Component& component,
+                                                    std::string_view name) const {
+  if (const auto* field = type.FindField(name)) return field;
+  for (const Shared& shared : shared_) {
+    if (!shared.matches(component)) continue;
+    if (const auto* field = shared.fields->FindField(name)) return field;
+  }
+  return nullptr;
+}
+
 }  // namespace engine

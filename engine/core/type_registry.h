@@ -297,6 +297,20 @@ class TypeRegistry {
     return TypeBuilder<T>(ref);
   }
 
+  // Fields that every registered type derived from `Base` offers besides its own (the
+  // base's configuration, written once). `Base` itself is not a content type.
+  template <typename Base>
+  TypeBuilder<Base> RegisterShared(std::string name) {
+    auto type = std::unique_ptr<ComponentType>(new ComponentType(std::move(name), typeid(Base)));
+    ComponentType& ref = *type;
+    shared_.push_back({[](const Component& c) { return dynamic_cast<const Base*>(&c) != nullptr; },
+                       std::move(type)});
+    return TypeBuilder<Base>(ref);
+  }
+  // A field of the component's type, or else a shared field of one of its bases.
+  const ComponentType::Field* FindField(const ComponentType& type, const Component& component,
+                                        std::string_view name) const;
+
   const ComponentType* Find(std::string_view name) const;
   const ComponentType* Find(std::type_index type) const;
   // The registered type of a live component (its most derived registered type).
@@ -306,6 +320,11 @@ class TypeRegistry {
  private:
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
   std::map<std::type_index, ComponentType*> byType_;
+  struct Shared {
+    std::function<bool(const Component&)> matches;
+    std::unique_ptr<ComponentType> fields;
+  };
+  std::vector<Shared> shared_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "game/framework/controllers.h"
 
+#include <optional>
+
 #include <algorithm>
 
 #include "engine/core/engine.h"
@@ -42,6 +44,26 @@ void ControllersSystem::OnCreated() {
     return;
   }
   instance = this;
+  AddControllersFromTree();
+}
+
+void ControllersSystem::AddControllersFromTree() {
+  engine::GameObject* root =
+      controllersRoot ? controllersRoot : Object().GetScene().Find("Controllers");
+  if (!root) return;
+  for (engine::GameObject* child : root->Children()) {
+    auto* controller = child->GetComponent<ControllerBase>();
+    if (!controller) continue;
+    const std::optional<ControllerID> id = engine::EnumFromName<ControllerID>(child->Name());
+    if (!id || *id == ControllerID::None) {
+      Error("The controller object " + child->Name() + " is not named after a ControllerID");
+      continue;
+    }
+    if (!controllers.Find(*id)) controllers.Set(*id, controller);
+    if (controller->byDefault && !defaultControllers.Contains(*id)) {
+      defaultControllers.controllerIDs.push_back(*id);
+    }
+  }
 }
 
 void ControllersSystem::OnDestroyed() {
@@ -166,6 +188,8 @@ void ControllersSystem::Error(const std::string& text) const {
 }
 
 void RegisterControllersTypes(engine::TypeRegistry& types) {
+  types.RegisterShared<ControllerBase>("ControllerBase")
+      .Field("byDefault", &ControllerBase::byDefault);
   types.Register<Models::ControllersModel>("ControllersModel")
       .Method("ApplyModifier", &Models::ControllersModel::ApplyModifier)
       .Method("DisableModifier", &Models::ControllersModel::DisableModifier);
@@ -173,6 +197,7 @@ void RegisterControllersTypes(engine::TypeRegistry& types) {
       .Field("defaultControllers", &ControllersSystem::defaultControllers)
       .Field("modifiersProvider", &ControllersSystem::modifiersProvider)
       .Field("controllers", &ControllersSystem::controllers)
+      .Field("controllersRoot", &ControllersSystem::controllersRoot)
       .Property("Initialized", &ControllersSystem::Initialized)
       .Method("IsControllerEnabled", &ControllersSystem::IsControllerEnabled);
 }

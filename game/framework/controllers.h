@@ -94,8 +94,12 @@ void to_json(nlohmann::json& j, const ControllersModifier& m);
 
 using ModifiersProvider = ProviderSOBase<ModifierID, ControllersModifier>;
 
-// The base of all controllers; it adds nothing to the engine's component.
-class ControllerBase : public engine::Component {};
+// The base of all controllers. `byDefault` puts a controller in the default group without
+// listing it there.
+class ControllerBase : public engine::Component {
+ public:
+  bool byDefault = false;
+};
 
 using ControllersDictionary = engine::SerializableDictionary<ControllerID, ControllerBase*>;
 
@@ -119,6 +123,9 @@ class ControllersSystem : public engine::Component {
   ControllersGroup defaultControllers;
   ModifiersProvider modifiersProvider;
   ControllersDictionary controllers;
+  // Where controllers not in `controllers` are found: each child named after its
+  // ControllerID (null: the scene's root object "Controllers").
+  engine::GameObject* controllersRoot = nullptr;
 
   engine::Event<> OnInitialized;
   bool Initialized() const { return initialized; }
@@ -137,6 +144,7 @@ class ControllersSystem : public engine::Component {
 
  private:
   void Initialize();
+  void AddControllersFromTree();
   void HandleApplyModifier(ModifierID id);
   void HandleDisableModifier(ModifierID id);
   void Error(const std::string& text) const;

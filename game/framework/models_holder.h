@@ -3,6 +3,11 @@
 // controller and scene component reaches a model through `ModelsHolder::Instance()` at the
 // moment of use. Fields of models that are not part of the game yet stay empty.
 
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 
@@ -141,8 +146,46 @@ class ModelsHolder : public engine::Component {
   static inline ModelsHolder* instance = nullptr;
 };
 
-// Registers the holder; each subsystem registers the holder fields of its own models with
-// `RegisterHolderField` so content can fill them.
-void RegisterModelsHolderType(engine::TypeRegistry& types);
+// The holder's fields, registered by the module that owns each model. Content may name a
+// field's object; a field it leaves out is filled with the first component of exactly the
+// field's type among the holder's object and its children.
+class ModelsHolderFields {
+ public:
+  explicit ModelsHolderFields(engine::TypeRegistry& types);
+
+  template <typename M>
+  ModelsHolderFields& Add(std::string name, M* ModelsHolder::*member) {
+    builder_.Field(std::move(name), member);
+    fillers_.push_back([member](ModelsHolder& holder) {
+      if (!(holder.*member)) holder.*member = FindExactly<M>(holder.Object());
+    });
+    return *this;
+  }
+  // A field that content must name (it is not a model under the holder).
+  template <typename F>
+  ModelsHolderFields& AddNamed(std::string name, F ModelsHolder::*member) {
+    builder_.Field(std::move(name), member);
+    return *this;
+  }
+
+  void FillFromTree(ModelsHolder& holder) const;
+
+ private:
+  template <typename M>
+  static M* FindExactly(const engine::GameObject& object) {
+    M* found = nullptr;
+    object.ForEachComponent([&found](engine::Component& c) {
+      if (!found && typeid(c) == typeid(M)) found = static_cast<M*>(&c);
+    });
+    if (found) return found;
+    for (engine::GameObject* child : object.Children()) {
+      if ((found = FindExactly<M>(*child))) return found;
+    }
+    return nullptr;
+  }
+
+  engine::TypeBuilder<ModelsHolder> builder_;
+  std::vector<std::function<void(ModelsHolder&)>> fillers_;
+};
 
 }  // namespace Keldara

@@ -74,14 +74,16 @@ IView* ViewsSystem::TakeView(const ViewConfigData& config, engine::GameObject* c
     view->ViewObject().SetParent(container);
     return view;
   }
-  const std::string* name = viewsProvider[config.viewID];
-  const ViewTemplate* build = name && registry ? registry->FindTemplate(*name) : nullptr;
+  // A view without an entry in the provider uses the template named after it.
+  const std::string* provided = viewsProvider[config.viewID];
+  const std::string name = provided ? *provided : engine::EnumName(config.viewID);
+  const ViewTemplate* build = registry ? registry->FindTemplate(name) : nullptr;
   if (!build) {
     GetEngine().GetLog().Error("There is no view template for " + engine::EnumName(config.viewID));
     return nullptr;
   }
   IView* view = (*build)(Object().GetScene(), container);
-  if (!view) GetEngine().GetLog().Error("The view template " + *name + " made no view");
+  if (!view) GetEngine().GetLog().Error("The view template " + name + " made no view");
   return view;
 }
 

@@ -81,14 +81,14 @@ void RegisterShellTypes(engine::TypeRegistry& types) {
   types.Register<TerrainQualitySettings>("TerrainQualitySettings");
 }
 
-void RegisterShellHolderFields(engine::TypeBuilder<ModelsHolder>& holder) {
-  holder.Field("localizationModel", &ModelsHolder::localizationModel)
-      .Field("soundModel", &ModelsHolder::soundModel)
-      .Field("ControllsModel", &ModelsHolder::ControllsModel)
-      .Field("qualityModel", &ModelsHolder::qualityModel)
-      .Field("generalSoundsModel", &ModelsHolder::generalSoundsModel)
-      .Field("messageViewModel", &ModelsHolder::messageViewModel)
-      .Field("mainMenuViewModel", &ModelsHolder::mainMenuViewModel);
+void RegisterShellHolderFields(ModelsHolderFields& holder) {
+  holder.Add("localizationModel", &ModelsHolder::localizationModel)
+      .Add("soundModel", &ModelsHolder::soundModel)
+      .Add("ControllsModel", &ModelsHolder::ControllsModel)
+      .Add("qualityModel", &ModelsHolder::qualityModel)
+      .Add("generalSoundsModel", &ModelsHolder::generalSoundsModel)
+      .Add("messageViewModel", &ModelsHolder::messageViewModel)
+      .Add("mainMenuViewModel", &ModelsHolder::mainMenuViewModel);
 }
 
 void RegisterShellViews(ViewsRegistry& registry) {

@@ -11,7 +11,7 @@ namespace Keldara {
 void RegisterShellTypes(engine::TypeRegistry& types);
 // The holder fields of the shell's models: localizationModel, soundModel, ControllsModel,
 // qualityModel, generalSoundsModel, messageViewModel and mainMenuViewModel.
-void RegisterShellHolderFields(engine::TypeBuilder<ModelsHolder>& holder);
+void RegisterShellHolderFields(ModelsHolderFields& holder);
 // Templates under their ViewID names ("Settings", "SettingsButton", "Message",
 // "QuestionPopup"); view controllers under their class names.
 void RegisterShellViews(ViewsRegistry& registry);

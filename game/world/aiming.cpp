@@ -131,8 +131,8 @@ void RegisterAimingTypes(engine::TypeRegistry& types) {
       .Field("hitTriggers", &RaycastManager::hitTriggers);
 }
 
-void RegisterAimingHolderFields(engine::TypeBuilder<ModelsHolder>& holder) {
-  holder.Field("raycastModel", &ModelsHolder::raycastModel);
+void RegisterAimingHolderFields(ModelsHolderFields& holder) {
+  holder.Add("raycastModel", &ModelsHolder::raycastModel);
 }
 
 }  // namespace Keldara

@@ -96,6 +96,6 @@ class RaycastManager : public engine::Component {
 
 void RegisterAimingTypes(engine::TypeRegistry& types);
 // The holder field "raycastModel".
-void RegisterAimingHolderFields(engine::TypeBuilder<ModelsHolder>& holder);
+void RegisterAimingHolderFields(ModelsHolderFields& holder);
 
 }  // namespace Keldara

@@ -327,8 +327,8 @@ void RegisterInteractionCursorsTypes(engine::TypeRegistry& types) {
       .Property("CursorConfig", &InteractionCursorsController::CursorConfig);
 }
 
-void RegisterInteractionCursorsHolderFields(engine::TypeBuilder<ModelsHolder>& holder) {
-  holder.Field("interactionCursorsModel", &ModelsHolder::interactionCursorsModel);
+void RegisterInteractionCursorsHolderFields(ModelsHolderFields& holder) {
+  holder.Add("interactionCursorsModel", &ModelsHolder::interactionCursorsModel);
 }
 
 void RegisterInteractionCursorViews(ViewsRegistry& registry) {

@@ -208,7 +208,7 @@ class InteractionCursorsController : public ControllerBase {
 
 void RegisterInteractionCursorsTypes(engine::TypeRegistry& types);
 // The holder field "interactionCursorsModel".
-void RegisterInteractionCursorsHolderFields(engine::TypeBuilder<ModelsHolder>& holder);
+void RegisterInteractionCursorsHolderFields(ModelsHolderFields& holder);
 // Templates "DefaultCursor", "InteractCursor" and "DungeonEntranceCursor"; the pickup
 // cursor's view controller.
 void RegisterInteractionCursorViews(ViewsRegistry& registry);

@@ -68,8 +68,8 @@ void RegisterOutlineTypes(engine::TypeRegistry& types) {
       .Property("OutlinedCount", &Controllers::OutlineController::OutlinedCount);
 }
 
-void RegisterOutlineHolderFields(engine::TypeBuilder<ModelsHolder>& holder) {
-  holder.Field("outlineModel", &ModelsHolder::outlineModel);
+void RegisterOutlineHolderFields(ModelsHolderFields& holder) {
+  holder.Add("outlineModel", &ModelsHolder::outlineModel);
 }
 
 }  // namespace Keldara

@@ -71,6 +71,6 @@ class OutlineController : public ControllerBase {
 
 void RegisterOutlineTypes(engine::TypeRegistry& types);
 // The holder field "outlineModel".
-void RegisterOutlineHolderFields(engine::TypeBuilder<ModelsHolder>& holder);
+void RegisterOutlineHolderFields(ModelsHolderFields& holder);
 
 }  // namespace Keldara

@@ -92,7 +92,7 @@ std::filesystem::path CopyContent(const std::string& name, bool withoutInterface
   std::filesystem::copy(KELDARA_SOURCE_DIR "/content", to,
                         std::filesystem::copy_options::recursive);
   if (!withoutInterface) return to;
-  for (const char* scene : {"scenes/loading.json", "scenes/main.json"}) {
+  for (const char* scene : {"scenes/loading.json", "scenes/main/framework.json"}) {
     nlohmann::json doc;
     std::ifstream(to / scene) >> doc;
     for (auto& object : doc["objects"]) {

@@ -156,20 +156,22 @@ TEST_F(Session, BrokenContentNamesTheFileAndThePlace) {
   const fs::path content = dir / "content";
   fs::copy(KELDARA_SOURCE_DIR "/content", content, fs::copy_options::recursive);
   {
-    std::ifstream in(content / "scenes/main.json");
+    std::ifstream in(content / "scenes/main/survival.json");
     std::string text((std::istreambuf_iterator<char>(in)), {});
     const auto at = text.find("\"fullHealth\": 100");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 17, "\"fullHealth\": \"a lot\"");
-    std::ofstream(content / "scenes/main.json") << text;
+    std::ofstream(content / "scenes/main/survival.json") << text;
   }
   SessionOptions o = Options(true);
   o.contentDir = content;
   GameSession game(o);
   std::string error;
   EXPECT_FALSE(game.Boot(error));
-  EXPECT_NE(error.find("scenes/main.json"), std::string::npos) << error;
-  EXPECT_NE(error.find("/fields/fullHealth"), std::string::npos) << error;
+  // The part's own file and the place within it, through the composition of the scene.
+  EXPECT_NE(error.find("scenes/main/survival.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("/objects/0/children/1/components/0/fields/fullHealth"), std::string::npos)
+      << error;
 }
 
 TEST_F(Session, ConsoleErrorsSayWhatIsWrong) {

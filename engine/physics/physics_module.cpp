@@ -1,0 +1,16 @@
+#include "engine/physics/physics_module.h"
+
+#include "engine/physics/physics_world.h"
+
+namespace engine::physics {
+
+Module PhysicsModule() {
+  Module module;
+  module.name = "engine/physics";
+  module.start = [](ModuleStart& start) {
+    start.KeepWhileEngineRuns(std::make_unique<PhysicsWorld>(start.GetEngine()));
+  };
+  return module;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,26 @@
+#include "game/inventory/inventory_module.h"
+
+#include "engine/core/type_registry.h"
+#include "game/framework/models_holder.h"
+#include "game/framework/views.h"
+#include "game/inventory/consume_item.h"
+#include "game/inventory/inventory_types.h"
+#include "game/inventory/move_item_action.h"
+
+namespace Keldara {
+
+engine::Module InventoryModule() {
+  engine::Module module;
+  module.name = "game/inventory";
+  module.needs = {"engine/inventory", "game/framework", "game/survival", "game/shell"};
+  module.setup = [](engine::ModuleRegistries& registries) {
+    registries.Get<ModelsHolderFields>()
+        .Add("consumeItemModel", &ModelsHolder::consumeItemModel)
+        .Add("moveToOtherInventoryActionModel", &ModelsHolder::moveToOtherInventoryActionModel);
+    RegisterInventoryTypes(registries.Get<engine::TypeRegistry>());
+    RegisterInventoryViews(registries.Get<ViewsRegistry>());
+  };
+  return module;
+}
+
+}  // namespace Keldara

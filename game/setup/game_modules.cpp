@@ -1,0 +1,47 @@
+#include "game/setup/game_modules.h"
+
+#include "engine/audio/audio_module.h"
+#include "engine/character/character_module.h"
+#include "engine/input/input_module.h"
+#include "engine/inventory/inventory_module.h"
+#include "engine/localization/localization_module.h"
+#include "engine/physics/physics_module.h"
+#include "engine/tween/tween_module.h"
+#include "game/combat/combat_module.h"
+#include "game/framework/framework_module.h"
+#include "game/inventory/inventory_module.h"
+#include "game/progression/progression_module.h"
+#include "game/shell/shell_module.h"
+#include "game/survival/survival_module.h"
+#include "game/world/world_module.h"
+
+namespace Keldara {
+
+std::vector<engine::Module> GameModules() {
+  return {
+      engine::InputModule(),
+      engine::tween::TweenModule(),
+      engine::localization::LocalizationModule(),
+      engine::audio::AudioModule(),
+      engine::physics::PhysicsModule(),
+      engine::character::CharacterModule(),
+      engine::inventory::InventoryModule(),
+      FrameworkModule(),
+      SurvivalModule(),
+      ShellModule(),
+      InventoryModule(),
+      CombatModule(),
+      ProgressionModule(),
+      WorldModule(),
+  };
+}
+
+GameRegistries::GameRegistries(const std::vector<engine::Module>& modules) {
+  registries.Provide(types);
+  registries.Provide(holderFields);
+  registries.Provide(views);
+  setupError = engine::CheckModuleOrder(modules);
+  if (setupError.empty()) engine::SetUpModules(modules, registries);
+}
+
+}  // namespace Keldara
