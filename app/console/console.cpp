@@ -6,7 +6,6 @@
 #include "app/console/item_commands.h"
 #include "app/console/model_access.h"
 #include "app/console/player_commands.h"
-#include "app/console/view_commands.h"
 #include "engine/save/saved_component.h"
 
 namespace Keldara {
@@ -71,7 +70,13 @@ std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
 
 Console::Console(GameSession& session) : session_(session) {
   RegisterCore();
-  RegisterViewCommands(*this, session_);
+  // The commands the modules bring, run on the engine of the moment (a `load` makes a new one).
+  for (const auto& command : session_.Registries().commands.Commands()) {
+    Register(command.name, command.usage, command.minArgs, command.maxArgs,
+             [this, handler = command.handler](const Args& a) {
+               return handler(session_.GetEngine(), a);
+             });
+  }
   RegisterItemCommands(*this, session_);
   RegisterPlayerCommands(*this, session_);
 }

@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "app/session/game_session.h"
+#include "engine/core/console_commands.h"
 
 namespace Keldara {
 
-struct ConsoleReply {
-  bool ok = true;
-  std::vector<std::string> lines;  // standard output, one JSON value a line for queries
-  std::string error;
-  bool quit = false;
-
-  static ConsoleReply Fail(std::string why) { return {false, {}, std::move(why), false}; }
-  static ConsoleReply Line(std::string line) { return {true, {std::move(line)}, {}, false}; }
-};
+// A command's answer; modules' commands give the same (engine/core/console_commands.h).
+using ConsoleReply = engine::CommandReply;
 
 class Console {
  public:

@@ -1,11 +1,13 @@
 #include "game/framework/framework_module.h"
 
+#include "engine/core/console_commands.h"
 #include "engine/core/type_registry.h"
 #include "game/framework/controllers.h"
 #include "game/framework/engine_events_model.h"
 #include "game/framework/initializable.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/view_animators.h"
+#include "game/framework/view_commands.h"
 #include "game/framework/views_system.h"
 
 namespace Keldara {
@@ -25,6 +27,7 @@ engine::Module FrameworkModule() {
     types.Register<Models::EngineEventsModel>("EngineEventsModel");
     RegisterViewsTypes(types);
     RegisterViewAnimatorTypes(types);
+    RegisterViewCommands(registries.Get<engine::ConsoleCommands>());
   };
   return module;
 }

@@ -40,6 +40,7 @@ GameRegistries::GameRegistries(const std::vector<engine::Module>& modules) {
   registries.Provide(types);
   registries.Provide(holderFields);
   registries.Provide(views);
+  registries.Provide(commands);
   setupError = engine::CheckModuleOrder(modules);
   if (setupError.empty()) engine::SetUpModules(modules, registries);
 }

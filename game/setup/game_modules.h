@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/console_commands.h"
 #include "engine/core/module.h"
 #include "engine/core/type_registry.h"
 #include "game/framework/models_holder.h"
@@ -15,9 +16,9 @@ namespace Keldara {
 // Engine parts first, then the game's subsystems; a module needs only modules before it.
 std::vector<engine::Module> GameModules();
 
-// What the modules register into: content types, the model registry's fields and view
-// templates. Built once per program from a module list; a list whose order is wrong sets
-// up nothing and keeps the reason in `setupError`.
+// What the modules register into: content types, the model registry's fields, view
+// templates and console commands. Built once per program from a module list; a list whose order is
+// wrong sets up nothing and keeps the reason in `setupError`.
 class GameRegistries {
  public:
   explicit GameRegistries(const std::vector<engine::Module>& modules = GameModules());
@@ -27,6 +28,7 @@ class GameRegistries {
   engine::TypeRegistry types;
   ModelsHolderFields holderFields{types};
   ViewsRegistry views;
+  engine::ConsoleCommands commands;
   engine::ModuleRegistries registries;
   std::string setupError;
 };

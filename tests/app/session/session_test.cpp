@@ -215,5 +215,50 @@ TEST_F(Session, ModifiersFromTheConsoleSwitchControllers) {
   EXPECT_EQ(Run(c, "get playerFoodModel.Food"), "99.0");
 }
 
+
+// A slot saved by the first release of the game (the main scene in one file, every model
+// field listed by hand): it loads with every value, and saving it again changes no record.
+TEST_F(Session, ASlotOfTheFirstReleaseLoadsWithEveryValue) {
+  const fs::path fixture = KELDARA_SOURCE_DIR "/tests/app/session/fixtures/first-release-slot0.db";
+  fs::copy_file(fixture, dir / "slot0.db");
+  engine::SaveRecords before;
+  {
+    engine::Log log;
+    engine::SystemWallClock clock;
+    std::string error;
+    auto slot = engine::SaveSlot::Open(fixture, log, clock, error);
+    ASSERT_TRUE(slot) << error;
+    ASSERT_TRUE(slot->ReadAll(before, error)) << error;
+  }
+  std::string error;
+  {
+    GameSession game(Options(false));
+    ASSERT_TRUE(game.Boot(error)) << error;
+    Console c(game);
+    EXPECT_EQ(Run(c, "get playerHealthModel.Health"), "63.5");
+    EXPECT_EQ(Run(c, "get playerFoodModel.Food"), "41.0");
+    EXPECT_EQ(Run(c, "get playerWaterModel.Water"), "27.0");
+    EXPECT_EQ(Run(c, "get levelingModel.Level"), "3");
+    EXPECT_EQ(Run(c, "get levelingModel.Experience"), "200");
+    EXPECT_EQ(Run(c, "items Default"), R"([{"amount":30,"definition":"Wood","index":0}])");
+    EXPECT_EQ(Run(c, "loot Stash"), R"({"Default":[{"amount":7,"definition":"Apple","index":0}]})");
+    EXPECT_EQ(Run(c, "locale"), R"({"available":["en","de"],"selected":"de"})");
+    Run(c, "save");
+  }
+
+  engine::SaveRecords after;
+  {
+    engine::Log log;
+    engine::SystemWallClock clock;
+    auto slot = engine::SaveSlot::Open(dir / "slot0.db", log, clock, error);
+    ASSERT_TRUE(slot) << error;
+    ASSERT_TRUE(slot->ReadAll(after, error)) << error;
+  }
+  for (const auto& [key, text] : before) {
+    ASSERT_TRUE(after.count(key)) << key;
+    EXPECT_EQ(engine::Json::parse(after.at(key)), engine::Json::parse(text)) << key;
+  }
+}
+
 }  // namespace
 }  // namespace Keldara

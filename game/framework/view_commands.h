@@ -9,15 +9,10 @@
 //   locale [CODE]               selects a locale; without a code, the selected and available
 // VIEWCONFIG is a ViewConfigID name ("Settings", "QuestionPopup").
 
-#include <functional>
-
-#include "app/console/console.h"
+#include "engine/core/console_commands.h"
 
 namespace Keldara {
 
-void RegisterViewCommands(Console& console, GameSession& session);
-// The same commands on the engine that `engine` gives at the time of each command (null:
-// no game is running).
-void RegisterViewCommands(Console& console, std::function<engine::Engine*()> engine);
+void RegisterViewCommands(engine::ConsoleCommands& commands);
 
 }  // namespace Keldara

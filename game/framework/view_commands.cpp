@@ -1,4 +1,4 @@
-#include "app/console/view_commands.h"
+#include "game/framework/view_commands.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,7 +12,8 @@ namespace Keldara {
 
 namespace {
 
-using Args = Console::Args;
+using Args = engine::ConsoleCommands::Args;
+using ConsoleReply = engine::CommandReply;
 using EngineSource = std::function<engine::Engine*()>;
 
 std::optional<ViewConfigID> ParseConfig(const std::string& name, std::string& error) {
@@ -143,21 +144,19 @@ ConsoleReply Locale(const EngineSource& source, const Args& a) {
 
 }  // namespace
 
-void RegisterViewCommands(Console& console, GameSession& session) {
-  RegisterViewCommands(console, [&session] { return &session.GetEngine(); });
-}
-
-void RegisterViewCommands(Console& console, std::function<engine::Engine*()> engine) {
-  EngineSource source = std::move(engine);
-  console.Register("show", "show VIEWCONFIG", 1, 1,
-                   [source](const Args& a) { return Show(source, a); });
-  console.Register("hide", "hide VIEWCONFIG", 1, 1, [](const Args& a) { return Hide(a); });
-  console.Register("views", "views", 0, 0, [](const Args&) { return List(); });
-  console.Register("click", "click VIEWCONFIG WIDGETPATH", 2, 2,
-                   [](const Args& a) { return Click(a); });
-  console.Register("ui", "ui VIEWCONFIG", 1, 1, [](const Args& a) { return Widgets(a); });
-  console.Register("locale", "locale [CODE]", 0, 1,
-                   [source](const Args& a) { return Locale(source, a); });
+void RegisterViewCommands(engine::ConsoleCommands& commands) {
+  commands.Register("show", "show VIEWCONFIG", 1, 1,
+                    [](engine::Engine& e, const Args& a) { return Show([&e] { return &e; }, a); });
+  commands.Register("hide", "hide VIEWCONFIG", 1, 1,
+                    [](engine::Engine&, const Args& a) { return Hide(a); });
+  commands.Register("views", "views", 0, 0, [](engine::Engine&, const Args&) { return List(); });
+  commands.Register("click", "click VIEWCONFIG WIDGETPATH", 2, 2,
+                    [](engine::Engine&, const Args& a) { return Click(a); });
+  commands.Register("ui", "ui VIEWCONFIG", 1, 1,
+                    [](engine::Engine&, const Args& a) { return Widgets(a); });
+  commands.Register("locale", "locale [CODE]", 0, 1, [](engine::Engine& e, const Args& a) {
+    return Locale([&e] { return &e; }, a);
+  });
 }
 
 }  // namespace Keldara
