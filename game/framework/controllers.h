@@ -114,7 +114,8 @@ class ControllersModel : public engine::Component {
 
 class ControllersSystem : public engine::Component {
  public:
-  static ControllersSystem* Instance() { return instance; }
+  // The current engine's system (`engine::Engine::Current`), kept among its services.
+  static ControllersSystem* Instance();
 
   ControllersGroup defaultControllers;
   ModifiersProvider modifiersProvider;
@@ -141,7 +142,6 @@ class ControllersSystem : public engine::Component {
   void HandleDisableModifier(ModifierID id);
   void Error(const std::string& text) const;
 
-  static inline ControllersSystem* instance = nullptr;
   bool initialized = false;
   bool duplicate = false;
   std::vector<ModifierID> appliedModifiers;

@@ -4,18 +4,24 @@
 
 namespace Keldara {
 
+ModelsHolder* ModelsHolder::Instance() {
+  return engine::FindCurrent<ModelsHolder>();
+}
+
 void ModelsHolder::OnCreated() {
-  if (instance && instance != this) {
-    Object().GetScene().Destroy(&Object());  // exactly one registry exists
+  engine::Services& services = GetEngine().GetServices();
+  if (const ModelsHolder* other = services.Find<ModelsHolder>(); other && other != this) {
+    Object().GetScene().Destroy(&Object());  // exactly one registry per engine
     return;
   }
-  instance = this;
+  services.Add<ModelsHolder>(*this);
   GetEngine().KeepAcrossLoads(&Object());
 }
 
 void ModelsHolder::OnDestroyed() {
   // Only when the game itself goes away (the holder survives scene loads).
-  if (instance == this) instance = nullptr;
+  engine::Services& services = GetEngine().GetServices();
+  if (services.Find<ModelsHolder>() == this) services.Remove<ModelsHolder>();
 }
 
 }  // namespace Keldara

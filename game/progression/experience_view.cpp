@@ -41,7 +41,7 @@ namespace Controllers {
 
 namespace {
 Models::LevelingModel* HolderLeveling() {
-  return ModelsHolder::Instance() ? ModelsHolder::Instance()->levelingModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::levelingModel);
 }
 }  // namespace
 

@@ -46,8 +46,7 @@ void GeneralSoundsModel::OnCreated() {
 }
 
 engine::audio::AudioSource* GeneralSoundsModel::Source() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  engine::GameObject* player = holder ? holder->playerGO : nullptr;
+  engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
   engine::GameObject& where = player && player->ActiveInHierarchy() ? *player : Object();
   auto* source = where.GetComponent<engine::audio::AudioSource>();
   return source ? source : where.AddComponent<engine::audio::AudioSource>();
@@ -76,8 +75,7 @@ void PlaySingleSound::Play() {
     resolvedName = sound;
     resolved = true;
   }
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  if (Models::GeneralSoundsModel* sounds = holder ? holder->generalSoundsModel : nullptr) {
+  if (Models::GeneralSoundsModel* sounds = ModelsHolder::Get(&ModelsHolder::generalSoundsModel)) {
     sounds->PlaySound(clip);
   }
 }
