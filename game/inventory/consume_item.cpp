@@ -5,7 +5,7 @@
 #include "engine/ui/graphics.h"
 #include "game/framework/models_holder.h"
 #include "game/inventory/item_names.h"
-#include "game/shell/sound.h"
+#include "game/framework/general_sounds.h"
 #include "game/survival/vital_stats.h"
 
 namespace Keldara {

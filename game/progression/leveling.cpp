@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/shell/messages.h"
-#include "game/shell/sound.h"
+#include "game/framework/messages_model.h"
+#include "game/framework/general_sounds.h"
 
 #include <algorithm>
 #include <cstdint>
