@@ -12,7 +12,11 @@
 
 namespace Keldara {
 
-enum class MessageColor : std::int32_t { White = 0, Green = 1, Red = 2 };
+#define KELDARA_MESSAGE_COLORS(X) \
+  X(White, 0)                     \
+  X(Green, 1)                     \
+  X(Red, 2)
+ENGINE_NAMED_ENUM(MessageColor, std::int32_t, KELDARA_MESSAGE_COLORS);
 
 namespace Models {
 
@@ -35,10 +39,3 @@ class MessageViewModel : public engine::Component {
 }  // namespace Models
 
 }  // namespace Keldara
-
-template <>
-struct engine::EnumTable<Keldara::MessageColor> {
-  using E = Keldara::MessageColor;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::White, "White"}, {E::Green, "Green"}, {E::Red, "Red"}};
-};
