@@ -5,6 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+# Includes must follow the folder order of the root CMakeLists.txt; fails before building.
+python3 "$root/scripts/check-layers.py" --root "$root"
 
 # Unity builds compile each library's sources in batches: far less header parsing, which
 # keeps a full build and test run within a small machine's time.

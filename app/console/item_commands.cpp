@@ -129,8 +129,7 @@ ConsoleReply Loot(engine::Engine& engine, const std::string& path) {
   if (!other) return ConsoleReply::Fail("\"" + path + "\" has no inventory");
   if (other == player)
     return ConsoleReply::Fail("\"" + path + "\" holds the player's own inventory");
-  auto* move = ModelsHolder::Instance() ? ModelsHolder::Instance()->moveToOtherInventoryActionModel
-                                        : nullptr;
+  auto* move = ModelsHolder::Get(&ModelsHolder::moveToOtherInventoryActionModel);
   if (!move) return ConsoleReply::Fail("there is no move-to-other-inventory model");
   move->SetInventory1(player);
   move->SetInventory2(other);

@@ -38,8 +38,7 @@ Json Vector(const glm::vec3& v) {
 }
 
 engine::GameObject* Player(ConsoleReply& failure) {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  engine::GameObject* player = holder ? holder->playerGO : nullptr;
+  engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
   if (!player) failure = ConsoleReply::Fail("there is no player (the main scene is not up)");
   return player;
 }
@@ -72,8 +71,7 @@ ConsoleReply Damage(const std::string& amount) {
   ConsoleReply failure;
   auto* damageable = PlayerPart<PlayerDamageable>("damage intake (PlayerDamageable)", failure);
   if (!damageable) return failure;
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  Models::PlayerHealthModel* health = holder->playerHealthModel;
+  Models::PlayerHealthModel* health = ModelsHolder::Get(&ModelsHolder::playerHealthModel);
   if (!health) return ConsoleReply::Fail("there is no health model");
   const float before = health->Health();
   damageable->DoDamage(DamageInfo(damage, {}));
@@ -88,8 +86,7 @@ ConsoleReply Experience(const std::string& amount) {
   if (!ParseNumber(amount, exp) || exp < 0 || exp > std::numeric_limits<int>::max()) {
     return ConsoleReply::Fail("AMOUNT must be a whole number from 0 to 2147483647");
   }
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  Models::LevelingModel* leveling = holder ? holder->levelingModel : nullptr;
+  Models::LevelingModel* leveling = ModelsHolder::Get(&ModelsHolder::levelingModel);
   if (!leveling) return ConsoleReply::Fail("there is no leveling model");
   leveling->AddExperience(static_cast<int>(exp));
   return ConsoleReply::Line(
@@ -98,8 +95,7 @@ ConsoleReply Experience(const std::string& amount) {
 }
 
 ConsoleReply Aim() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  const Models::RaycastModel* model = holder ? holder->raycastModel : nullptr;
+  const Models::RaycastModel* model = ModelsHolder::Get(&ModelsHolder::raycastModel);
   if (!model) return ConsoleReply::Fail("there is no raycast model");
   Json out{{"hit", model->HasHitObject()}, {"from", Vector(model->RaycastStartPoint())}};
   if (const engine::physics::Collider* c = model->HitCollider()) {

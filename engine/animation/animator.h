@@ -37,7 +37,10 @@ struct AnimationEvent {
   float clipTime = 0;  // seconds into the clip where the event sits
 };
 
-enum class AnimatorUpdateMode : std::uint8_t { Scaled, Unscaled };
+#define ENGINE_ANIMATION_UPDATE_MODES(X) \
+  X(Scaled, 0)                           \
+  X(Unscaled, 1)
+ENGINE_NAMED_ENUM(AnimatorUpdateMode, std::uint8_t, ENGINE_ANIMATION_UPDATE_MODES);
 
 class Animator final : public Component {
  public:
@@ -154,14 +157,6 @@ class Animator final : public Component {
 };
 
 }  // namespace engine::animation
-
-template <>
-struct engine::EnumTable<engine::animation::AnimatorUpdateMode> {
-  static constexpr std::pair<engine::animation::AnimatorUpdateMode, std::string_view> entries[] = {
-      {engine::animation::AnimatorUpdateMode::Scaled, "Scaled"},
-      {engine::animation::AnimatorUpdateMode::Unscaled, "Unscaled"},
-  };
-};
 
 // Content names a controller by asset name or writes it in place.
 template <>

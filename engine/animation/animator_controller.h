@@ -43,8 +43,20 @@ class AnimatorError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class ParameterType : std::uint8_t { Float, Int, Bool, Trigger };
-enum class ConditionMode : std::uint8_t { If, IfNot, Greater, Less, Equals, NotEqual };
+#define ENGINE_ANIMATION_PARAMETER_TYPES(X) \
+  X(Float, 0, "float")                      \
+  X(Int, 1, "int")                          \
+  X(Bool, 2, "bool")                        \
+  X(Trigger, 3, "trigger")
+ENGINE_NAMED_ENUM_SPELT(ParameterType, std::uint8_t, ENGINE_ANIMATION_PARAMETER_TYPES);
+#define ENGINE_ANIMATION_CONDITION_MODES(X) \
+  X(If, 0, "if")                            \
+  X(IfNot, 1, "ifNot")                      \
+  X(Greater, 2, "greater")                  \
+  X(Less, 3, "less")                        \
+  X(Equals, 4, "equals")                    \
+  X(NotEqual, 5, "notEqual")
+ENGINE_NAMED_ENUM_SPELT(ConditionMode, std::uint8_t, ENGINE_ANIMATION_CONDITION_MODES);
 
 struct ParameterDef {
   std::string name;
@@ -171,25 +183,3 @@ class AnimatorController {
 };
 
 }  // namespace engine::animation
-
-template <>
-struct engine::EnumTable<engine::animation::ParameterType> {
-  static constexpr std::pair<engine::animation::ParameterType, std::string_view> entries[] = {
-      {engine::animation::ParameterType::Float, "float"},
-      {engine::animation::ParameterType::Int, "int"},
-      {engine::animation::ParameterType::Bool, "bool"},
-      {engine::animation::ParameterType::Trigger, "trigger"},
-  };
-};
-
-template <>
-struct engine::EnumTable<engine::animation::ConditionMode> {
-  static constexpr std::pair<engine::animation::ConditionMode, std::string_view> entries[] = {
-      {engine::animation::ConditionMode::If, "if"},
-      {engine::animation::ConditionMode::IfNot, "ifNot"},
-      {engine::animation::ConditionMode::Greater, "greater"},
-      {engine::animation::ConditionMode::Less, "less"},
-      {engine::animation::ConditionMode::Equals, "equals"},
-      {engine::animation::ConditionMode::NotEqual, "notEqual"},
-  };
-};

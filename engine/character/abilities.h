@@ -31,7 +31,11 @@ namespace engine::character {
 class CharacterLocomotion;
 class ItemHolder;
 
-enum class AbilityInput : std::uint8_t { None, ButtonDown, ButtonHeld };
+#define ENGINE_CHARACTER_ABILITY_INPUTS(X) \
+  X(None, 0)                               \
+  X(ButtonDown, 1)                         \
+  X(ButtonHeld, 2)
+ENGINE_NAMED_ENUM(AbilityInput, std::uint8_t, ENGINE_CHARACTER_ABILITY_INPUTS);
 
 // Reads an ability's settings from its content object; unknown keys and values of the wrong
 // kind are errors naming the key.
@@ -206,13 +210,6 @@ class ItemUseAbility final : public Ability {
 std::unique_ptr<Ability> MakeAbility(std::string_view typeName);
 
 }  // namespace engine::character
-
-template <>
-struct engine::EnumTable<engine::character::AbilityInput> {
-  using E = engine::character::AbilityInput;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::None, "None"}, {E::ButtonDown, "ButtonDown"}, {E::ButtonHeld, "ButtonHeld"}};
-};
 
 // One ability in content: {"type": NAME, settings...}.
 template <>

@@ -4,13 +4,58 @@
 
 namespace engine {
 
+namespace {
+
+// Main thread only: the live engines, oldest first, and the current one.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> live;
+  return live;
+}
+Engine* current = nullptr;
+
+bool IsLive(const Engine* engine) {
+  const auto& live = LiveEngines();
+  return std::find(live.begin(), live.end(), engine) != live.end();
+}
+
+}  // namespace
+
+Engine* Engine::Current() {
+  return current;
+}
+
+void Engine::MakeCurrent() {
+  current = this;
+}
+
+Engine::CurrentScope::CurrentScope(Engine& engine) : previous_(current) {
+  current = &engine;
+}
+
+Engine::CurrentScope::~CurrentScope() {
+  if (previous_ && IsLive(previous_)) {
+    current = previous_;
+  } else if (!IsLive(current)) {
+    current = LiveEngines().empty() ? nullptr : LiveEngines().back();
+  }
+}
+
 Engine::Engine()
     : clock_(std::make_unique<SystemWallClock>()),
-      persistent_(std::make_unique<Scene>(*this, "Persistent")) {}
+      persistent_(std::make_unique<Scene>(*this, "Persistent")) {
+  LiveEngines().push_back(this);
+  current = this;
+}
 
 Engine::~Engine() {
-  active_.reset();
-  persistent_.reset();
+  {
+    const CurrentScope scope(*this);  // the scenes' destroy steps still reach this engine
+    active_.reset();
+    persistent_.reset();
+  }
+  auto& live = LiveEngines();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (current == this) current = live.empty() ? nullptr : live.back();
   for (auto& r : routines_) {
     if (r.handle) r.handle.destroy();
   }
@@ -22,6 +67,7 @@ void Engine::ForEachScene(void (Scene::*step)()) {
 }
 
 void Engine::Tick(double realDeltaSeconds) {
+  const CurrentScope scope(*this);
   if (realDeltaSeconds < 0) realDeltaSeconds = 0;
   ++time_.frameCount;  // the frame now running; routines armed before it resume in it
   const double scaled = realDeltaSeconds * time_.timeScale;
@@ -71,6 +117,7 @@ void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builde
 }
 
 Scene& Engine::LoadScene(int buildIndex) {
+  const CurrentScope scope(*this);
   const auto it = builders_.find(buildIndex);
   active_.reset();  // the old scene's objects run their disable and destroy steps
   if (it == builders_.end()) {

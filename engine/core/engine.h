@@ -70,6 +70,14 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine();
 
+  // The engine the calling code belongs to: the one running a frame, loading a scene or
+  // going away, and otherwise the one last made current (by default the newest). Registries
+  // that must be one per game (the model registry, the controllers and views systems) are
+  // services of their engine found through it, so two engines in one process (as tests
+  // make) never share or clear each other's.
+  static Engine* Current();
+  void MakeCurrent();
+
   // One frame of `realDeltaSeconds` of real time.
   void Tick(double realDeltaSeconds);
 
@@ -132,6 +140,18 @@ class Engine {
     Routine::Handle handle;
   };
 
+  // Makes an engine current for a scope and restores the previous one after it.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(Engine& engine);
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+    ~CurrentScope();
+
+   private:
+    Engine* previous_;
+  };
+
   void RunPhysicsSteps(double scaledDelta);
   void RunRoutines();
   void Resume(RoutineEntry& entry);
@@ -160,5 +180,12 @@ class Engine {
   Event<> onQuit_;
   Event<> onBeforePhysicsStep_, onAfterPhysicsStep_, onBeforeFrame_, onAfterFrame_, onSceneLoaded_;
 };
+
+// The service of type T of the current engine, or null.
+template <typename T>
+T* FindCurrent() {
+  Engine* engine = Engine::Current();
+  return engine ? engine->GetServices().Find<T>() : nullptr;
+}
 
 }  // namespace engine

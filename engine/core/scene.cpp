@@ -49,6 +49,8 @@ Scene::Construction::~Construction() {
 
 void Scene::Destroy(GameObject* object) {
   if (!object || object->pendingDestroy_) return;
+  // Marked at once, so pools and lookups stop handing it out before the end of the frame.
+  object->pendingDestroy_ = true;
   destroyQueue_.push_back(object->Handle());
 }
 

@@ -313,7 +313,8 @@ class TypeRegistry {
 
   const ComponentType* Find(std::string_view name) const;
   const ComponentType* Find(std::type_index type) const;
-  // The registered type of a live component (its most derived registered type).
+  // The registered type of a live component: its exact dynamic type, or null when that type
+  // is not registered itself (a registered base does not count).
   const ComponentType* TypeOf(const Component& component) const { return Find(typeid(component)); }
   std::vector<std::string> Names() const;
 

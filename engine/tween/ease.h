@@ -10,66 +10,41 @@
 
 namespace engine::tween {
 
-enum class Ease : std::uint8_t {
-  Linear,
-  InSine,
-  OutSine,
-  InOutSine,
-  InQuad,
-  OutQuad,
-  InOutQuad,
-  InCubic,
-  OutCubic,
-  InOutCubic,
-  InQuart,
-  OutQuart,
-  InOutQuart,
-  InQuint,
-  OutQuint,
-  InOutQuint,
-  InExpo,
-  OutExpo,
-  InOutExpo,
-  InCirc,
-  OutCirc,
-  InOutCirc,
-  InBack,
-  OutBack,
-  InOutBack,
-  InElastic,
-  OutElastic,
-  InOutElastic,
-  InBounce,
-  OutBounce,
-  InOutBounce,
-};
+#define ENGINE_TWEEN_EASES(X) \
+  X(Linear, 0)                \
+  X(InSine, 1)                \
+  X(OutSine, 2)               \
+  X(InOutSine, 3)             \
+  X(InQuad, 4)                \
+  X(OutQuad, 5)               \
+  X(InOutQuad, 6)             \
+  X(InCubic, 7)               \
+  X(OutCubic, 8)              \
+  X(InOutCubic, 9)            \
+  X(InQuart, 10)              \
+  X(OutQuart, 11)             \
+  X(InOutQuart, 12)           \
+  X(InQuint, 13)              \
+  X(OutQuint, 14)             \
+  X(InOutQuint, 15)           \
+  X(InExpo, 16)               \
+  X(OutExpo, 17)              \
+  X(InOutExpo, 18)            \
+  X(InCirc, 19)               \
+  X(OutCirc, 20)              \
+  X(InOutCirc, 21)            \
+  X(InBack, 22)               \
+  X(OutBack, 23)              \
+  X(InOutBack, 24)            \
+  X(InElastic, 25)            \
+  X(OutElastic, 26)           \
+  X(InOutElastic, 27)         \
+  X(InBounce, 28)             \
+  X(OutBounce, 29)            \
+  X(InOutBounce, 30)
+ENGINE_NAMED_ENUM(Ease, std::uint8_t, ENGINE_TWEEN_EASES);
 
 // The eased progress; t is clamped to [0, 1] first.
 float Evaluate(Ease ease, float t);
 
 }  // namespace engine::tween
-
-namespace engine {
-template <>
-struct EnumTable<tween::Ease> {
-  using E = tween::Ease;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::Linear, "Linear"},           {E::InSine, "InSine"},
-      {E::OutSine, "OutSine"},         {E::InOutSine, "InOutSine"},
-      {E::InQuad, "InQuad"},           {E::OutQuad, "OutQuad"},
-      {E::InOutQuad, "InOutQuad"},     {E::InCubic, "InCubic"},
-      {E::OutCubic, "OutCubic"},       {E::InOutCubic, "InOutCubic"},
-      {E::InQuart, "InQuart"},         {E::OutQuart, "OutQuart"},
-      {E::InOutQuart, "InOutQuart"},   {E::InQuint, "InQuint"},
-      {E::OutQuint, "OutQuint"},       {E::InOutQuint, "InOutQuint"},
-      {E::InExpo, "InExpo"},           {E::OutExpo, "OutExpo"},
-      {E::InOutExpo, "InOutExpo"},     {E::InCirc, "InCirc"},
-      {E::OutCirc, "OutCirc"},         {E::InOutCirc, "InOutCirc"},
-      {E::InBack, "InBack"},           {E::OutBack, "OutBack"},
-      {E::InOutBack, "InOutBack"},     {E::InElastic, "InElastic"},
-      {E::OutElastic, "OutElastic"},   {E::InOutElastic, "InOutElastic"},
-      {E::InBounce, "InBounce"},       {E::OutBounce, "OutBounce"},
-      {E::InOutBounce, "InOutBounce"},
-  };
-};
-}  // namespace engine

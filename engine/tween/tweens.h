@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"
@@ -38,10 +39,12 @@ class Log;
 
 namespace engine::tween {
 
-enum class LoopType : std::uint8_t {
-  Restart,  // every loop runs from the start value to the end value
-  Yoyo,     // odd loops run back from the end value to the start value
-};
+// Restart: every loop runs from the start value to the end value
+// Yoyo: odd loops run back from the end value to the start value
+#define ENGINE_TWEEN_LOOP_TYPES(X) \
+  X(Restart, 0)                    \
+  X(Yoyo, 1)
+ENGINE_NAMED_ENUM(LoopType, std::uint8_t, ENGINE_TWEEN_LOOP_TYPES);
 
 // How a tween reads and writes the value of its target (up to four floats). Plain function
 // pointers, so that a typed tween carries no allocated closure.
@@ -267,13 +270,3 @@ class Tweens {
 };
 
 }  // namespace engine::tween
-
-namespace engine {
-template <>
-struct EnumTable<tween::LoopType> {
-  static constexpr std::pair<tween::LoopType, std::string_view> entries[] = {
-      {tween::LoopType::Restart, "Restart"},
-      {tween::LoopType::Yoyo, "Yoyo"},
-  };
-};
-}  // namespace engine

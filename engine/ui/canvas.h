@@ -32,15 +32,15 @@ class Scene;
 namespace engine::ui {
 
 // The layer containers of the canvas; a larger value stacks over a smaller one.
-enum class LayerID : std::int32_t {
-  None = 0,
-  Base = 1,
-  Window = 2,
-  Popup = 3,
-  First = 4,
-  ButtonsSafeArea = 5,
-  Over = 6,
-};
+#define ENGINE_UI_LAYER_IDS(X) \
+  X(None, 0)                   \
+  X(Base, 1)                   \
+  X(Window, 2)                 \
+  X(Popup, 3)                  \
+  X(First, 4)                  \
+  X(ButtonsSafeArea, 5)        \
+  X(Over, 6)
+ENGINE_NAMED_ENUM(LayerID, std::int32_t, ENGINE_UI_LAYER_IDS);
 
 // Multiplies the alpha of its subtree and can switch off its interaction or its pointer
 // input. Groups multiply down the tree unless one ignores its parents.
@@ -176,15 +176,3 @@ class Canvas final : public Component {
 Canvas& BuildStandardCanvas(Scene& scene, std::string name = "Canvas");
 
 }  // namespace engine::ui
-
-namespace engine {
-template <>
-struct EnumTable<ui::LayerID> {
-  using L = ui::LayerID;
-  static constexpr std::pair<L, std::string_view> entries[] = {
-      {L::None, "None"},   {L::Base, "Base"},   {L::Window, "Window"},
-      {L::Popup, "Popup"}, {L::First, "First"}, {L::ButtonsSafeArea, "ButtonsSafeArea"},
-      {L::Over, "Over"},
-  };
-};
-}  // namespace engine

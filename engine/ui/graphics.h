@@ -16,12 +16,16 @@
 
 namespace engine::ui {
 
-enum class FillMethod : std::uint8_t {
-  None,        // drawn whole; the fill amount is ignored
-  Horizontal,  // origin 0 fills from the left, 1 from the right
-  Vertical,    // origin 0 fills from the bottom, 1 from the top
-  Radial360,   // a pie from origin 0 bottom, 1 right, 2 top, 3 left
-};
+// None: drawn whole; the fill amount is ignored
+// Horizontal: origin 0 fills from the left, 1 from the right
+// Vertical: origin 0 fills from the bottom, 1 from the top
+// Radial360: a pie from origin 0 bottom, 1 right, 2 top, 3 left
+#define ENGINE_UI_FILL_METHODS(X) \
+  X(None, 0)                      \
+  X(Horizontal, 1)                \
+  X(Vertical, 2)                  \
+  X(Radial360, 3)
+ENGINE_NAMED_ENUM(FillMethod, std::uint8_t, ENGINE_UI_FILL_METHODS);
 
 class Image final : public Widget {
  public:
@@ -37,17 +41,17 @@ class Image final : public Widget {
 // The part of a rect that a horizontal or vertical fill covers (the whole rect otherwise).
 Rect FilledRect(const Rect& rect, FillMethod method, float amount, int origin);
 
-enum class TextAlignment : std::uint8_t {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
+#define ENGINE_UI_TEXT_ALIGNMENTS(X) \
+  X(UpperLeft, 0)                    \
+  X(UpperCenter, 1)                  \
+  X(UpperRight, 2)                   \
+  X(MiddleLeft, 3)                   \
+  X(MiddleCenter, 4)                 \
+  X(MiddleRight, 5)                  \
+  X(LowerLeft, 6)                    \
+  X(LowerCenter, 7)                  \
+  X(LowerRight, 8)
+ENGINE_NAMED_ENUM(TextAlignment, std::uint8_t, ENGINE_UI_TEXT_ALIGNMENTS);
 
 class Text final : public Widget {
  public:
@@ -77,26 +81,3 @@ class Text final : public Widget {
 };
 
 }  // namespace engine::ui
-
-namespace engine {
-template <>
-struct EnumTable<ui::FillMethod> {
-  static constexpr std::pair<ui::FillMethod, std::string_view> entries[] = {
-      {ui::FillMethod::None, "None"},
-      {ui::FillMethod::Horizontal, "Horizontal"},
-      {ui::FillMethod::Vertical, "Vertical"},
-      {ui::FillMethod::Radial360, "Radial360"},
-  };
-};
-template <>
-struct EnumTable<ui::TextAlignment> {
-  using A = ui::TextAlignment;
-  static constexpr std::pair<A, std::string_view> entries[] = {
-      {A::UpperLeft, "UpperLeft"},       {A::UpperCenter, "UpperCenter"},
-      {A::UpperRight, "UpperRight"},     {A::MiddleLeft, "MiddleLeft"},
-      {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
-      {A::LowerLeft, "LowerLeft"},       {A::LowerCenter, "LowerCenter"},
-      {A::LowerRight, "LowerRight"},
-  };
-};
-}  // namespace engine

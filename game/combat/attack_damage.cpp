@@ -67,15 +67,15 @@ CalculateDamageResult PlayerAttackDamageController::Calculate(
 
 CalculateDamageResult PlayerAttackDamageController::OnCalculateDamage(float baseDamage,
                                                                       AttackType type) const {
-  const ModelsHolder* holder = ModelsHolder::Instance();
   const float draw = GetEngine().GetRandom().Range(0, 100);
-  return Calculate(baseDamage, type, draw, holder ? holder->playerAttackBonusesModel : nullptr,
-                   holder ? holder->playerAttackCriticalModel : nullptr);
+  return Calculate(baseDamage, type, draw,
+                   ModelsHolder::Get(&ModelsHolder::playerAttackBonusesModel),
+                   ModelsHolder::Get(&ModelsHolder::playerAttackCriticalModel));
 }
 
 void PlayerAttackDamageController::OnEnabled() {
   Models::PlayerAttackDamageModel* model =
-      ModelsHolder::Instance() ? ModelsHolder::Instance()->playerAttackDamageModel : nullptr;
+      ModelsHolder::Get(&ModelsHolder::playerAttackDamageModel);
   if (!model) {
     GetEngine().GetLog().Error(
         "PlayerAttackDamageController: there is no player attack damage model in the models "

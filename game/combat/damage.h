@@ -34,7 +34,11 @@ class IDamageable {
   virtual void DoDamage(const DamageInfo& info) = 0;
 };
 
-enum class AttackType : std::int32_t { Melee = 0, Range = 1, Magic = 2 };
+#define KELDARA_ATTACK_TYPES(X) \
+  X(Melee, 0)                   \
+  X(Range, 1)                   \
+  X(Magic, 2)
+ENGINE_NAMED_ENUM(AttackType, std::int32_t, KELDARA_ATTACK_TYPES);
 
 // Flat armour with a floor: what armour reduces deals at least `minDamage`, even when the
 // armour exceeds the hit or the hit was smaller than the floor to begin with.
@@ -56,10 +60,3 @@ class ArmorModel : public engine::Component {
 
 }  // namespace Models
 }  // namespace Keldara
-
-template <>
-struct engine::EnumTable<Keldara::AttackType> {
-  using E = Keldara::AttackType;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::Melee, "Melee"}, {E::Range, "Range"}, {E::Magic, "Magic"}};
-};

@@ -26,7 +26,7 @@ float DamageAfterArmor(const DamageInfo& info, const ModelsHolder& holder) {
 
 void PlayerDamageable::DoDamage(const DamageInfo& info) {
   const ModelsHolder* holder = ModelsHolder::Instance();
-  Models::PlayerHealthModel* health = holder ? holder->playerHealthModel : nullptr;
+  Models::PlayerHealthModel* health = ModelsHolder::Get(&ModelsHolder::playerHealthModel);
   if (!health || immunity || invulnerability || health->Health() <= 0) return;
   if (!std::isfinite(info.damage)) {
     // Such a value would make the saved health unreadable.

@@ -37,13 +37,18 @@ void to_json(nlohmann::json& j, const ControllersModifier& m) {
 
 // ---- ControllersSystem ----
 
+ControllersSystem* ControllersSystem::Instance() {
+  return engine::FindCurrent<ControllersSystem>();
+}
+
 void ControllersSystem::OnCreated() {
-  if (instance && instance != this) {
+  engine::Services& services = GetEngine().GetServices();
+  if (const ControllersSystem* other = services.Find<ControllersSystem>(); other && other != this) {
     duplicate = true;
     Object().DestroyComponent(this);
     return;
   }
-  instance = this;
+  services.Add<ControllersSystem>(*this);
   AddControllersFromTree();
 }
 
@@ -67,14 +72,14 @@ void ControllersSystem::AddControllersFromTree() {
 }
 
 void ControllersSystem::OnDestroyed() {
-  if (instance == this) instance = nullptr;
+  engine::Services& services = GetEngine().GetServices();
+  if (services.Find<ControllersSystem>() == this) services.Remove<ControllersSystem>();
 }
 
 void ControllersSystem::OnEnabled() {
   if (duplicate) return;
   Initialize();
-  Models::ControllersModel* model =
-      ModelsHolder::Instance() ? ModelsHolder::Instance()->controllersModel : nullptr;
+  Models::ControllersModel* model = ModelsHolder::Get(&ModelsHolder::controllersModel);
   if (!model) {
     Error("There is no controllers model in the models holder");
     return;

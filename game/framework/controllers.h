@@ -16,59 +16,63 @@
 
 namespace Keldara {
 
-enum class ControllerID : std::int32_t {
-  None = 0,
-  ControllButtons = 1,
-  InventoryButton = 2,
-  PlayerHunger = 3,
-  PlayerThirst = 4,
-  HungerThirstDamage = 5,
-  ShowPlayerIndicators = 6,
-  InteractionCursors = 7,
-  OutlineController = 8,
-  LevelingController = 9,
-  ActivateExperienceView = 10,
-  ActivateMessageView = 11,
-  ActivateLootView = 12,
-  ActivateCraftButtonView = 13,
-  ActivateHotbarView = 14,
-  ActivateInventoryMonitor = 15,
-  EquipmentBonusesController = 16,
-  EquipmentDamageController = 17,
-  PlayerAttributesController = 18,
-  PlayerAttackDamageController = 19,
-  ActivateCraftMachineView = 20,
-  PlayerDeathController = 21,
-  StaminaController = 22,
-  FallDamageController = 23,
-  WorldObjectsController = 24,
-  ActivatePlaceBuildingView = 25,
-  Building = 26,
-  PlayerSwim = 27,
-  ActivateMainMenuView = 28,
-  ActivateTalentsButton = 29,
-  ActivateCoinsView = 30,
-  ItemsWeight = 31,
-  ActivateBuildingHealthView = 32,
-  Quests = 33,
-  ActivateQuestsButton = 34,
-  ActivateSettingsButton = 35,
-  Ads = 36,
-  Purchases = 37,
-  Store = 38,
-  ActivateStoreButton = 39,
-  ActivateTutorial = 40,
-  ActivatePointersView = 41,
-  ActivateDebugCommandsButton = 42,
-  ActivatePlayerDamagedView = 43,
-  RateGame = 44,
-  AnalyticsEvents = 45,
-};
+#define KELDARA_CONTROLLER_IDS(X)     \
+  X(None, 0)                          \
+  X(ControllButtons, 1)               \
+  X(InventoryButton, 2)               \
+  X(PlayerHunger, 3)                  \
+  X(PlayerThirst, 4)                  \
+  X(HungerThirstDamage, 5)            \
+  X(ShowPlayerIndicators, 6)          \
+  X(InteractionCursors, 7)            \
+  X(OutlineController, 8)             \
+  X(LevelingController, 9)            \
+  X(ActivateExperienceView, 10)       \
+  X(ActivateMessageView, 11)          \
+  X(ActivateLootView, 12)             \
+  X(ActivateCraftButtonView, 13)      \
+  X(ActivateHotbarView, 14)           \
+  X(ActivateInventoryMonitor, 15)     \
+  X(EquipmentBonusesController, 16)   \
+  X(EquipmentDamageController, 17)    \
+  X(PlayerAttributesController, 18)   \
+  X(PlayerAttackDamageController, 19) \
+  X(ActivateCraftMachineView, 20)     \
+  X(PlayerDeathController, 21)        \
+  X(StaminaController, 22)            \
+  X(FallDamageController, 23)         \
+  X(WorldObjectsController, 24)       \
+  X(ActivatePlaceBuildingView, 25)    \
+  X(Building, 26)                     \
+  X(PlayerSwim, 27)                   \
+  X(ActivateMainMenuView, 28)         \
+  X(ActivateTalentsButton, 29)        \
+  X(ActivateCoinsView, 30)            \
+  X(ItemsWeight, 31)                  \
+  X(ActivateBuildingHealthView, 32)   \
+  X(Quests, 33)                       \
+  X(ActivateQuestsButton, 34)         \
+  X(ActivateSettingsButton, 35)       \
+  X(Ads, 36)                          \
+  X(Purchases, 37)                    \
+  X(Store, 38)                        \
+  X(ActivateStoreButton, 39)          \
+  X(ActivateTutorial, 40)             \
+  X(ActivatePointersView, 41)         \
+  X(ActivateDebugCommandsButton, 42)  \
+  X(ActivatePlayerDamagedView, 43)    \
+  X(RateGame, 44)                     \
+  X(AnalyticsEvents, 45)
+ENGINE_NAMED_ENUM(ControllerID, std::int32_t, KELDARA_CONTROLLER_IDS);
 
-enum class ControllersGroupState : std::int32_t { Enabled = 0, Disabled = 1 };
+#define KELDARA_CONTROLLERS_GROUP_STATES(X) \
+  X(Enabled, 0)                             \
+  X(Disabled, 1)
+ENGINE_NAMED_ENUM(ControllersGroupState, std::int32_t, KELDARA_CONTROLLERS_GROUP_STATES);
 
 // Only `None` is named in code; content defines the other modifiers by number.
-enum class ModifierID : std::int32_t { None = 0 };
+#define KELDARA_MODIFIER_IDS(X) X(None, 0)
+ENGINE_NAMED_ENUM(ModifierID, std::int32_t, KELDARA_MODIFIER_IDS);
 
 struct ControllersGroup {
   std::vector<ControllerID> controllerIDs;
@@ -118,7 +122,8 @@ class ControllersModel : public engine::Component {
 
 class ControllersSystem : public engine::Component {
  public:
-  static ControllersSystem* Instance() { return instance; }
+  // The current engine's system (`engine::Engine::Current`), kept among its services.
+  static ControllersSystem* Instance();
 
   ControllersGroup defaultControllers;
   ModifiersProvider modifiersProvider;
@@ -149,7 +154,6 @@ class ControllersSystem : public engine::Component {
   void HandleDisableModifier(ModifierID id);
   void Error(const std::string& text) const;
 
-  static inline ControllersSystem* instance = nullptr;
   bool initialized = false;
   bool duplicate = false;
   std::vector<ModifierID> appliedModifiers;
@@ -159,72 +163,6 @@ class ControllersSystem : public engine::Component {
 void RegisterControllersTypes(engine::TypeRegistry& types);
 
 }  // namespace Keldara
-
-template <>
-struct engine::EnumTable<Keldara::ControllerID> {
-  using E = Keldara::ControllerID;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::None, "None"},
-      {E::ControllButtons, "ControllButtons"},
-      {E::InventoryButton, "InventoryButton"},
-      {E::PlayerHunger, "PlayerHunger"},
-      {E::PlayerThirst, "PlayerThirst"},
-      {E::HungerThirstDamage, "HungerThirstDamage"},
-      {E::ShowPlayerIndicators, "ShowPlayerIndicators"},
-      {E::InteractionCursors, "InteractionCursors"},
-      {E::OutlineController, "OutlineController"},
-      {E::LevelingController, "LevelingController"},
-      {E::ActivateExperienceView, "ActivateExperienceView"},
-      {E::ActivateMessageView, "ActivateMessageView"},
-      {E::ActivateLootView, "ActivateLootView"},
-      {E::ActivateCraftButtonView, "ActivateCraftButtonView"},
-      {E::ActivateHotbarView, "ActivateHotbarView"},
-      {E::ActivateInventoryMonitor, "ActivateInventoryMonitor"},
-      {E::EquipmentBonusesController, "EquipmentBonusesController"},
-      {E::EquipmentDamageController, "EquipmentDamageController"},
-      {E::PlayerAttributesController, "PlayerAttributesController"},
-      {E::PlayerAttackDamageController, "PlayerAttackDamageController"},
-      {E::ActivateCraftMachineView, "ActivateCraftMachineView"},
-      {E::PlayerDeathController, "PlayerDeathController"},
-      {E::StaminaController, "StaminaController"},
-      {E::FallDamageController, "FallDamageController"},
-      {E::WorldObjectsController, "WorldObjectsController"},
-      {E::ActivatePlaceBuildingView, "ActivatePlaceBuildingView"},
-      {E::Building, "Building"},
-      {E::PlayerSwim, "PlayerSwim"},
-      {E::ActivateMainMenuView, "ActivateMainMenuView"},
-      {E::ActivateTalentsButton, "ActivateTalentsButton"},
-      {E::ActivateCoinsView, "ActivateCoinsView"},
-      {E::ItemsWeight, "ItemsWeight"},
-      {E::ActivateBuildingHealthView, "ActivateBuildingHealthView"},
-      {E::Quests, "Quests"},
-      {E::ActivateQuestsButton, "ActivateQuestsButton"},
-      {E::ActivateSettingsButton, "ActivateSettingsButton"},
-      {E::Ads, "Ads"},
-      {E::Purchases, "Purchases"},
-      {E::Store, "Store"},
-      {E::ActivateStoreButton, "ActivateStoreButton"},
-      {E::ActivateTutorial, "ActivateTutorial"},
-      {E::ActivatePointersView, "ActivatePointersView"},
-      {E::ActivateDebugCommandsButton, "ActivateDebugCommandsButton"},
-      {E::ActivatePlayerDamagedView, "ActivatePlayerDamagedView"},
-      {E::RateGame, "RateGame"},
-      {E::AnalyticsEvents, "AnalyticsEvents"},
-  };
-};
-
-template <>
-struct engine::EnumTable<Keldara::ControllersGroupState> {
-  using E = Keldara::ControllersGroupState;
-  static constexpr std::pair<E, std::string_view> entries[] = {{E::Enabled, "Enabled"},
-                                                               {E::Disabled, "Disabled"}};
-};
-
-template <>
-struct engine::EnumTable<Keldara::ModifierID> {
-  using E = Keldara::ModifierID;
-  static constexpr std::pair<E, std::string_view> entries[] = {{E::None, "None"}};
-};
 
 template <>
 struct engine::IsAssetType<Keldara::ControllersGroup> : std::true_type {};

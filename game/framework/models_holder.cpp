@@ -11,21 +11,25 @@ void ModelsHolderFields::FillFromTree(ModelsHolder& holder) const {
   for (const auto& fill : fillers_) fill(holder);
 }
 
+ModelsHolder* ModelsHolder::Instance() {
+  return engine::FindCurrent<ModelsHolder>();
+}
+
 void ModelsHolder::OnCreated() {
-  if (instance && instance != this) {
-    Object().GetScene().Destroy(&Object());  // exactly one registry exists
+  engine::Services& services = GetEngine().GetServices();
+  if (const ModelsHolder* other = services.Find<ModelsHolder>(); other && other != this) {
+    Object().GetScene().Destroy(&Object());  // exactly one registry per engine
     return;
   }
-  instance = this;
-  if (const auto* fields = GetEngine().GetServices().Find<const ModelsHolderFields>()) {
-    fields->FillFromTree(*this);
-  }
+  services.Add<ModelsHolder>(*this);
+  if (const auto* fields = services.Find<const ModelsHolderFields>()) fields->FillFromTree(*this);
   GetEngine().KeepAcrossLoads(&Object());
 }
 
 void ModelsHolder::OnDestroyed() {
   // Only when the game itself goes away (the holder survives scene loads).
-  if (instance == this) instance = nullptr;
+  engine::Services& services = GetEngine().GetServices();
+  if (services.Find<ModelsHolder>() == this) services.Remove<ModelsHolder>();
 }
 
 }  // namespace Keldara

@@ -1,7 +1,9 @@
 #pragma once
 // The model registry: one field per model of the main scene. Every controller, view
-// controller and scene component reaches a model through `ModelsHolder::Instance()` at the
-// moment of use. Fields of models that are not part of the game yet stay empty.
+// controller and scene component reaches a model at the moment of use, through
+// `ModelsHolder::Get(&ModelsHolder::field)` (or `ModelsHolder::Instance()` for several).
+// Fields of models that are not part of the game yet stay empty. Each subsystem's module
+// registers the fields of its models (`ModelsHolderFields`).
 
 #include <functional>
 #include <string>
@@ -76,8 +78,15 @@ class RateGameModel;
 
 class ModelsHolder : public engine::Component {
  public:
-  // The registry in use: the first holder created. It survives scene loads.
-  static ModelsHolder* Instance() { return instance; }
+  // The registry of the current engine (`engine::Engine::Current`): the first holder
+  // created in it, kept among the engine's services. It survives scene loads.
+  static ModelsHolder* Instance();
+  // One field of the current registry, or null when there is no registry or no such model.
+  template <typename T>
+  static T* Get(T* ModelsHolder::*field) {
+    const ModelsHolder* holder = Instance();
+    return holder ? holder->*field : nullptr;
+  }
 
   engine::GameObject* playerGO = nullptr;
   Models::ControllersModel* controllersModel = nullptr;
@@ -141,9 +150,6 @@ class ModelsHolder : public engine::Component {
  protected:
   void OnCreated() override;
   void OnDestroyed() override;
-
- private:
-  static inline ModelsHolder* instance = nullptr;
 };
 
 // The holder's fields, registered by the module that owns each model. Content may name a

@@ -14,102 +14,102 @@ namespace Keldara {
 // The layer containers of the UI canvas (the engine's UI model owns the enumeration).
 using LayerID = engine::ui::LayerID;
 
-enum class ViewID : std::int32_t {
-  None = 0,
-  ControllButtons = 1,
-  PlayerInventory = 2,
-  InventoryButton = 3,
-  PlayerIndicators = 4,
-  EnemyHealth = 5,
-  DefaultCursor = 6,
-  Experience = 7,
-  Message = 8,
-  InteractCursor = 9,
-  Craft = 10,
-  CraftButton = 11,
-  LootInventory = 12,
-  Hotbar = 13,
-  InventoryMonitor = 14,
-  PlayerAttributes = 15,
-  QuestionPopup = 16,
-  CraftMachine = 17,
-  RecipesPopup = 18,
-  Death = 19,
-  QuantityPickerPopup = 20,
-  PlaceBuilding = 21,
-  MainMenu = 22,
-  TalentsButton = 23,
-  Coins = 24,
-  BuildingHealth = 25,
-  Quests = 26,
-  QuestsButton = 27,
-  Sleep = 28,
-  ActivateByItemsCursor = 29,
-  Settings = 30,
-  SettingsButton = 31,
-  StoreButton = 32,
-  Store = 33,
-  PurchaseResultPopup = 34,
-  ControllsTutorial = 35,
-  BowTutorial = 36,
-  Pointers = 37,
-  DebugCommandsButton = 38,
-  DebugCommands = 39,
-  PlayerDamaged = 40,
-  DungeonEntranceCursor = 41,
-  RateMePopup = 42,
-};
+#define KELDARA_VIEW_IDS(X)    \
+  X(None, 0)                   \
+  X(ControllButtons, 1)        \
+  X(PlayerInventory, 2)        \
+  X(InventoryButton, 3)        \
+  X(PlayerIndicators, 4)       \
+  X(EnemyHealth, 5)            \
+  X(DefaultCursor, 6)          \
+  X(Experience, 7)             \
+  X(Message, 8)                \
+  X(InteractCursor, 9)         \
+  X(Craft, 10)                 \
+  X(CraftButton, 11)           \
+  X(LootInventory, 12)         \
+  X(Hotbar, 13)                \
+  X(InventoryMonitor, 14)      \
+  X(PlayerAttributes, 15)      \
+  X(QuestionPopup, 16)         \
+  X(CraftMachine, 17)          \
+  X(RecipesPopup, 18)          \
+  X(Death, 19)                 \
+  X(QuantityPickerPopup, 20)   \
+  X(PlaceBuilding, 21)         \
+  X(MainMenu, 22)              \
+  X(TalentsButton, 23)         \
+  X(Coins, 24)                 \
+  X(BuildingHealth, 25)        \
+  X(Quests, 26)                \
+  X(QuestsButton, 27)          \
+  X(Sleep, 28)                 \
+  X(ActivateByItemsCursor, 29) \
+  X(Settings, 30)              \
+  X(SettingsButton, 31)        \
+  X(StoreButton, 32)           \
+  X(Store, 33)                 \
+  X(PurchaseResultPopup, 34)   \
+  X(ControllsTutorial, 35)     \
+  X(BowTutorial, 36)           \
+  X(Pointers, 37)              \
+  X(DebugCommandsButton, 38)   \
+  X(DebugCommands, 39)         \
+  X(PlayerDamaged, 40)         \
+  X(DungeonEntranceCursor, 41) \
+  X(RateMePopup, 42)
+ENGINE_NAMED_ENUM(ViewID, std::int32_t, KELDARA_VIEW_IDS);
 
-enum class ViewConfigID : std::int32_t {
-  None = 0,
-  ControllButtons = 1,
-  PlayerInventory = 2,
-  InventoryButton = 3,
-  PlayerIndicators = 4,
-  EnemyHealth = 5,
-  DefaultCursor = 6,
-  Experience = 7,
-  Message = 8,
-  LootCursor = 9,
-  PickupCursor = 10,
-  Craft = 11,
-  CraftButton = 12,
-  LootInventory = 13,
-  Hotbar = 14,
-  HotbarWindow = 15,
-  InventoryMonitor = 16,
-  PlayerAttributes = 17,
-  QuestionPopup = 18,
-  CraftMachineCursor = 19,
-  CraftMachine = 20,
-  RecipesPopup = 21,
-  Death = 22,
-  QuantityPickerPopup = 23,
-  PlaceBuilding = 24,
-  MainMenu = 25,
-  TalentsButton = 26,
-  Coins = 27,
-  BuildingHealth = 28,
-  Quests = 29,
-  QuestsButton = 30,
-  Sleep = 31,
-  SleepCursor = 32,
-  ActivateByItemsCursor = 33,
-  Settings = 34,
-  SettingsButton = 35,
-  StoreButton = 36,
-  Store = 37,
-  PurchaseResultPopup = 38,
-  ControllsTutorial = 39,
-  BowTutorial = 40,
-  Pointers = 41,
-  MainQuestInteractableCursor = 42,
-  DebugCommandsButton = 43,
-  DebugCommands = 44,
-  PlayerDamaged = 45,
-  DungeonEntranceCursor = 46,
-  RateMePopup = 47,
-};
+#define KELDARA_VIEW_CONFIG_IDS(X)   \
+  X(None, 0)                         \
+  X(ControllButtons, 1)              \
+  X(PlayerInventory, 2)              \
+  X(InventoryButton, 3)              \
+  X(PlayerIndicators, 4)             \
+  X(EnemyHealth, 5)                  \
+  X(DefaultCursor, 6)                \
+  X(Experience, 7)                   \
+  X(Message, 8)                      \
+  X(LootCursor, 9)                   \
+  X(PickupCursor, 10)                \
+  X(Craft, 11)                       \
+  X(CraftButton, 12)                 \
+  X(LootInventory, 13)               \
+  X(Hotbar, 14)                      \
+  X(HotbarWindow, 15)                \
+  X(InventoryMonitor, 16)            \
+  X(PlayerAttributes, 17)            \
+  X(QuestionPopup, 18)               \
+  X(CraftMachineCursor, 19)          \
+  X(CraftMachine, 20)                \
+  X(RecipesPopup, 21)                \
+  X(Death, 22)                       \
+  X(QuantityPickerPopup, 23)         \
+  X(PlaceBuilding, 24)               \
+  X(MainMenu, 25)                    \
+  X(TalentsButton, 26)               \
+  X(Coins, 27)                       \
+  X(BuildingHealth, 28)              \
+  X(Quests, 29)                      \
+  X(QuestsButton, 30)                \
+  X(Sleep, 31)                       \
+  X(SleepCursor, 32)                 \
+  X(ActivateByItemsCursor, 33)       \
+  X(Settings, 34)                    \
+  X(SettingsButton, 35)              \
+  X(StoreButton, 36)                 \
+  X(Store, 37)                       \
+  X(PurchaseResultPopup, 38)         \
+  X(ControllsTutorial, 39)           \
+  X(BowTutorial, 40)                 \
+  X(Pointers, 41)                    \
+  X(MainQuestInteractableCursor, 42) \
+  X(DebugCommandsButton, 43)         \
+  X(DebugCommands, 44)               \
+  X(PlayerDamaged, 45)               \
+  X(DungeonEntranceCursor, 46)       \
+  X(RateMePopup, 47)
+ENGINE_NAMED_ENUM(ViewConfigID, std::int32_t, KELDARA_VIEW_CONFIG_IDS);
 
 // One row of the table. The class names key the view and controller pools and the
 // factories that create them; an empty controller name means the view has no controller.
@@ -132,108 +132,3 @@ class ViewsMapper {
 };
 
 }  // namespace Keldara
-
-template <>
-struct engine::EnumTable<Keldara::ViewID> {
-  using E = Keldara::ViewID;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::None, "None"},
-      {E::ControllButtons, "ControllButtons"},
-      {E::PlayerInventory, "PlayerInventory"},
-      {E::InventoryButton, "InventoryButton"},
-      {E::PlayerIndicators, "PlayerIndicators"},
-      {E::EnemyHealth, "EnemyHealth"},
-      {E::DefaultCursor, "DefaultCursor"},
-      {E::Experience, "Experience"},
-      {E::Message, "Message"},
-      {E::InteractCursor, "InteractCursor"},
-      {E::Craft, "Craft"},
-      {E::CraftButton, "CraftButton"},
-      {E::LootInventory, "LootInventory"},
-      {E::Hotbar, "Hotbar"},
-      {E::InventoryMonitor, "InventoryMonitor"},
-      {E::PlayerAttributes, "PlayerAttributes"},
-      {E::QuestionPopup, "QuestionPopup"},
-      {E::CraftMachine, "CraftMachine"},
-      {E::RecipesPopup, "RecipesPopup"},
-      {E::Death, "Death"},
-      {E::QuantityPickerPopup, "QuantityPickerPopup"},
-      {E::PlaceBuilding, "PlaceBuilding"},
-      {E::MainMenu, "MainMenu"},
-      {E::TalentsButton, "TalentsButton"},
-      {E::Coins, "Coins"},
-      {E::BuildingHealth, "BuildingHealth"},
-      {E::Quests, "Quests"},
-      {E::QuestsButton, "QuestsButton"},
-      {E::Sleep, "Sleep"},
-      {E::ActivateByItemsCursor, "ActivateByItemsCursor"},
-      {E::Settings, "Settings"},
-      {E::SettingsButton, "SettingsButton"},
-      {E::StoreButton, "StoreButton"},
-      {E::Store, "Store"},
-      {E::PurchaseResultPopup, "PurchaseResultPopup"},
-      {E::ControllsTutorial, "ControllsTutorial"},
-      {E::BowTutorial, "BowTutorial"},
-      {E::Pointers, "Pointers"},
-      {E::DebugCommandsButton, "DebugCommandsButton"},
-      {E::DebugCommands, "DebugCommands"},
-      {E::PlayerDamaged, "PlayerDamaged"},
-      {E::DungeonEntranceCursor, "DungeonEntranceCursor"},
-      {E::RateMePopup, "RateMePopup"},
-  };
-};
-
-template <>
-struct engine::EnumTable<Keldara::ViewConfigID> {
-  using E = Keldara::ViewConfigID;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::None, "None"},
-      {E::ControllButtons, "ControllButtons"},
-      {E::PlayerInventory, "PlayerInventory"},
-      {E::InventoryButton, "InventoryButton"},
-      {E::PlayerIndicators, "PlayerIndicators"},
-      {E::EnemyHealth, "EnemyHealth"},
-      {E::DefaultCursor, "DefaultCursor"},
-      {E::Experience, "Experience"},
-      {E::Message, "Message"},
-      {E::LootCursor, "LootCursor"},
-      {E::PickupCursor, "PickupCursor"},
-      {E::Craft, "Craft"},
-      {E::CraftButton, "CraftButton"},
-      {E::LootInventory, "LootInventory"},
-      {E::Hotbar, "Hotbar"},
-      {E::HotbarWindow, "HotbarWindow"},
-      {E::InventoryMonitor, "InventoryMonitor"},
-      {E::PlayerAttributes, "PlayerAttributes"},
-      {E::QuestionPopup, "QuestionPopup"},
-      {E::CraftMachineCursor, "CraftMachineCursor"},
-      {E::CraftMachine, "CraftMachine"},
-      {E::RecipesPopup, "RecipesPopup"},
-      {E::Death, "Death"},
-      {E::QuantityPickerPopup, "QuantityPickerPopup"},
-      {E::PlaceBuilding, "PlaceBuilding"},
-      {E::MainMenu, "MainMenu"},
-      {E::TalentsButton, "TalentsButton"},
-      {E::Coins, "Coins"},
-      {E::BuildingHealth, "BuildingHealth"},
-      {E::Quests, "Quests"},
-      {E::QuestsButton, "QuestsButton"},
-      {E::Sleep, "Sleep"},
-      {E::SleepCursor, "SleepCursor"},
-      {E::ActivateByItemsCursor, "ActivateByItemsCursor"},
-      {E::Settings, "Settings"},
-      {E::SettingsButton, "SettingsButton"},
-      {E::StoreButton, "StoreButton"},
-      {E::Store, "Store"},
-      {E::PurchaseResultPopup, "PurchaseResultPopup"},
-      {E::ControllsTutorial, "ControllsTutorial"},
-      {E::BowTutorial, "BowTutorial"},
-      {E::Pointers, "Pointers"},
-      {E::MainQuestInteractableCursor, "MainQuestInteractableCursor"},
-      {E::DebugCommandsButton, "DebugCommandsButton"},
-      {E::DebugCommands, "DebugCommands"},
-      {E::PlayerDamaged, "PlayerDamaged"},
-      {E::DungeonEntranceCursor, "DungeonEntranceCursor"},
-      {E::RateMePopup, "RateMePopup"},
-  };
-};

@@ -14,18 +14,24 @@ void Erase(std::vector<T>& v, const T& value) {
 }
 }  // namespace
 
+ViewsSystem* ViewsSystem::Instance() {
+  return engine::FindCurrent<ViewsSystem>();
+}
+
 void ViewsSystem::OnCreated() {
-  if (instance && instance != this) {
+  engine::Services& services = GetEngine().GetServices();
+  if (const ViewsSystem* other = services.Find<ViewsSystem>(); other && other != this) {
     Object().GetScene().Destroy(&Object());
     return;
   }
-  instance = this;
+  services.Add<ViewsSystem>(*this);
   // The program keeps the factories among the engine's services.
   if (!registry) registry = GetEngine().GetServices().Find<const ViewsRegistry>();
 }
 
 void ViewsSystem::OnDestroyed() {
-  if (instance == this) instance = nullptr;
+  engine::Services& services = GetEngine().GetServices();
+  if (services.Find<ViewsSystem>() == this) services.Remove<ViewsSystem>();
 }
 
 IView* ViewsSystem::Show(ViewConfigID viewConfigID, engine::GameObject* container,

@@ -22,7 +22,8 @@ using LayersDictionary = engine::SerializableDictionary<LayerID, engine::GameObj
 
 class ViewsSystem : public engine::Component {
  public:
-  static ViewsSystem* Instance() { return instance; }
+  // The current engine's system (`engine::Engine::Current`), kept among its services.
+  static ViewsSystem* Instance();
 
   ViewsProvider viewsProvider;
   engine::GameObject* viewsPoolTransform = nullptr;
@@ -77,7 +78,6 @@ class ViewsSystem : public engine::Component {
   const ViewConfigData* ConfigOf(IView* view) const;
   IViewController* ActiveControllerOf(IView* view) const;
 
-  static inline ViewsSystem* instance = nullptr;
   UniqueAction<ViewConfigID> OnBeginShowAction, OnEndShowAction, OnBeginHideAction, OnEndHideAction;
   std::unordered_map<std::string_view, std::vector<IView*>> PoolViews;
   std::unordered_map<std::string_view, std::vector<IViewController*>> PoolControllers;

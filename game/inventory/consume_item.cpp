@@ -5,7 +5,7 @@
 #include "engine/ui/graphics.h"
 #include "game/framework/models_holder.h"
 #include "game/inventory/item_names.h"
-#include "game/shell/sound.h"
+#include "game/framework/general_sounds.h"
 #include "game/survival/vital_stats.h"
 
 namespace Keldara {
@@ -14,8 +14,7 @@ namespace inv = engine::inventory;
 
 namespace {
 Models::ConsumeItemModel* ConsumeModel() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  return holder ? holder->consumeItemModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::consumeItemModel);
 }
 }  // namespace
 
@@ -82,17 +81,17 @@ void ConsumeItemActions::Invoke(const inv::ItemInfo& info, inv::ItemUser* user) 
   const inv::ItemInfo removed = info.inventory->MainCollection().RemoveItem(*item, 1);
   if (removed.amount != 1) return;
 
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  if (auto* health = holder->playerHealthModel)
+  if (auto* health = ModelsHolder::Get(&ModelsHolder::playerHealthModel))
     health->SetHealth(health->Health() + static_cast<float>(restores.health));
-  if (auto* mana = holder->playerManaModel)
+  if (auto* mana = ModelsHolder::Get(&ModelsHolder::playerManaModel))
     mana->SetMana(mana->Mana() + static_cast<float>(restores.mana));
-  if (auto* food = holder->playerFoodModel)
+  if (auto* food = ModelsHolder::Get(&ModelsHolder::playerFoodModel))
     food->SetFood(food->Food() + static_cast<float>(restores.food));
-  if (auto* water = holder->playerWaterModel)
+  if (auto* water = ModelsHolder::Get(&ModelsHolder::playerWaterModel))
     water->SetWater(water->Water() + static_cast<float>(restores.water));
   if (Models::ConsumeItemModel* model = ConsumeModel()) model->ItemConsumed(item->Definition());
-  if (auto* sounds = holder->generalSoundsModel) sounds->PlaySound(sounds->Clips().consume);
+  if (auto* sounds = ModelsHolder::Get(&ModelsHolder::generalSoundsModel))
+    sounds->PlaySound(sounds->Clips().consume);
 }
 
 namespace Views {

@@ -12,8 +12,7 @@ namespace Keldara {
 namespace inv = engine::inventory;
 
 bool ArmorEquipUnequipItemAction::FindCollections() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  engine::GameObject* current = holder ? holder->playerGO : nullptr;
+  engine::GameObject* current = ModelsHolder::Get(&ModelsHolder::playerGO);
   if (!current) return false;
   if (player.Get() != current || !defaultCollection || !equippedCollection) {
     player = current->Handle();

@@ -12,7 +12,7 @@ namespace Keldara {
 engine::Module InventoryModule() {
   engine::Module module;
   module.name = "game/inventory";
-  module.needs = {"engine/inventory", "game/framework", "game/survival", "game/shell"};
+  module.needs = {"engine/inventory", "game/framework", "game/survival"};
   module.setup = [](engine::ModuleRegistries& registries) {
     registries.Get<ModelsHolderFields>()
         .Add("consumeItemModel", &ModelsHolder::consumeItemModel)

@@ -15,9 +15,8 @@ engine::GameObject* ItemUserObject(const engine::inventory::ItemUser* user) {
 }
 
 ItemUserComponent* FindPlayerItemUser() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  if (!holder || !holder->playerGO) return nullptr;
-  return holder->playerGO->GetComponentInChildren<ItemUserComponent>(true);
+  engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
+  return player ? player->GetComponentInChildren<ItemUserComponent>(true) : nullptr;
 }
 
 }  // namespace Keldara

@@ -25,9 +25,8 @@ void MoveToOtherInventoryActionModel::Held::Set(inv::Inventory* value) {
 }  // namespace Models
 
 inv::Inventory* MoveToOtherInventoryItemAction::TargetOf(const inv::ItemInfo& info) {
-  const ModelsHolder* holder = ModelsHolder::Instance();
   const Models::MoveToOtherInventoryActionModel* model =
-      holder ? holder->moveToOtherInventoryActionModel : nullptr;
+      ModelsHolder::Get(&ModelsHolder::moveToOtherInventoryActionModel);
   if (!model) return nullptr;
   inv::Inventory* first = model->Inventory1();
   inv::Inventory* second = model->Inventory2();

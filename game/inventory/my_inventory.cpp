@@ -95,8 +95,8 @@ inv::Inventory* FindInventoryInParent(const engine::GameObject& object) {
 }
 
 inv::Inventory* FindPlayerInventory() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  return holder && holder->playerGO ? FindInventory(*holder->playerGO) : nullptr;
+  engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
+  return player ? FindInventory(*player) : nullptr;
 }
 
 }  // namespace Keldara

@@ -6,7 +6,7 @@
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
 #include "game/progression/leveling.h"
-#include "game/shell/main_menu_model.h"
+#include "game/framework/main_menu_model.h"
 
 namespace Keldara {
 
@@ -41,7 +41,7 @@ namespace Controllers {
 
 namespace {
 Models::LevelingModel* HolderLeveling() {
-  return ModelsHolder::Instance() ? ModelsHolder::Instance()->levelingModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::levelingModel);
 }
 }  // namespace
 

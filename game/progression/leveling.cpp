@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/shell/messages.h"
-#include "game/shell/sound.h"
+#include "game/framework/messages_model.h"
+#include "game/framework/general_sounds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -156,13 +156,12 @@ namespace Controllers {
 
 namespace {
 Models::LevelingModel* Leveling() {
-  return ModelsHolder::Instance() ? ModelsHolder::Instance()->levelingModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::levelingModel);
 }
 }  // namespace
 
 void LevelingController::OnEnabled() {
-  ModelsHolder* holder = ModelsHolder::Instance();
-  Models::LevelingModel* leveling = holder ? holder->levelingModel : nullptr;
+  Models::LevelingModel* leveling = ModelsHolder::Get(&ModelsHolder::levelingModel);
   if (!leveling) {
     GetEngine().GetLog().Error(
         "LevelingController: there is no leveling model in the models holder");
@@ -170,7 +169,7 @@ void LevelingController::OnEnabled() {
   }
   subscriptions +=
       leveling->OnAddExperience.Subscribe([this](int exp) { OnTryAddExperience(exp); });
-  if (Models::PlayerDeathModel* death = holder->playerDeathModel) {
+  if (Models::PlayerDeathModel* death = ModelsHolder::Get(&ModelsHolder::playerDeathModel)) {
     subscriptions += death->OnRestart.Subscribe([this] { RestartExperiencePenalty(); });
     // The penalty follows the leveling model of the moment, as every rule here does.
     subscriptions += death->InstallProgressSource([] {
@@ -189,8 +188,7 @@ void LevelingController::OnDisabled() {
 
 void LevelingController::OnTryAddExperience(int exp) {
   // Shown for every request, also at the highest level and for nothing gained.
-  if (auto* messages =
-          ModelsHolder::Instance() ? ModelsHolder::Instance()->messageViewModel : nullptr) {
+  if (auto* messages = ModelsHolder::Get(&ModelsHolder::messageViewModel)) {
     messages->ShowMessage("+" + std::to_string(exp) + " EXP", MessageColor::Green);
   }
   Models::LevelingModel* model = Leveling();
@@ -215,8 +213,7 @@ long long LevelingController::AddExperience(Models::LevelingModel& model, long l
   model.SetPlayerLevel(model.PlayerLevel() + 1);
   model.SetPlayerExperience(0);
   model.LevelUP();
-  if (auto* sounds =
-          ModelsHolder::Instance() ? ModelsHolder::Instance()->generalSoundsModel : nullptr) {
+  if (auto* sounds = ModelsHolder::Get(&ModelsHolder::generalSoundsModel)) {
     sounds->PlaySound(sounds->Clips().levelUp);
   }
   return left;
@@ -224,10 +221,9 @@ long long LevelingController::AddExperience(Models::LevelingModel& model, long l
 
 void LevelingController::RestartExperiencePenalty() {
   Models::LevelingModel* model = Leveling();
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  if (!model || !holder->playerDeathModel) return;
-  model->SetPlayerExperience(model->PlayerExperience() -
-                             holder->playerDeathModel->GetExperiencePenalty());
+  const Models::PlayerDeathModel* death = ModelsHolder::Get(&ModelsHolder::playerDeathModel);
+  if (!model || !death) return;
+  model->SetPlayerExperience(model->PlayerExperience() - death->GetExperiencePenalty());
 }
 
 }  // namespace Controllers

@@ -11,7 +11,7 @@ namespace Keldara {
 engine::Module ProgressionModule() {
   engine::Module module;
   module.name = "game/progression";
-  module.needs = {"game/framework", "game/survival", "game/shell"};
+  module.needs = {"game/framework", "game/survival"};
   module.setup = [](engine::ModuleRegistries& registries) {
     registries.Get<ModelsHolderFields>().Add("levelingModel", &ModelsHolder::levelingModel);
     RegisterProgressionTypes(registries.Get<engine::TypeRegistry>());

@@ -28,11 +28,11 @@ std::vector<engine::Module> GameModules() {
       engine::inventory::InventoryModule(),
       FrameworkModule(),
       SurvivalModule(),
-      ShellModule(),
       InventoryModule(),
       CombatModule(),
       ProgressionModule(),
       WorldModule(),
+      ShellModule(),
   };
 }
 

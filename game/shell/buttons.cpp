@@ -10,8 +10,7 @@ namespace Keldara::Views {
 
 engine::Action<> MakeClickSound() {
   return [] {
-    const ModelsHolder* holder = ModelsHolder::Instance();
-    if (Models::GeneralSoundsModel* sounds = holder ? holder->generalSoundsModel : nullptr) {
+    if (Models::GeneralSoundsModel* sounds = ModelsHolder::Get(&ModelsHolder::generalSoundsModel)) {
       sounds->PlayButtonClick();
     }
   };

@@ -79,8 +79,7 @@ void MessageView::Place(engine::ui::Text& slot, const glm::vec2& position, bool 
 }
 
 void MessageViewController::Show() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  model = holder ? holder->messageViewModel : nullptr;
+  model = ModelsHolder::Get(&ModelsHolder::messageViewModel);
   if (!model) {
     GetEngine().GetLog().Error("There is no message model in the models holder");
     return;

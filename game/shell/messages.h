@@ -1,7 +1,8 @@
 #pragma once
 // On-screen messages: any part of the game posts a coloured notice through the message
-// model; the message view shows it in the next of its slots at the start position, pushes
-// the older notices up a step each, and fades every notice in, holds it and fades it out.
+// model (game/framework/messages_model.h); the message view shows it in the next of its slots at
+// the start position, pushes the older notices up a step each, and fades every notice in, holds it
+// and fades it out.
 
 #include <glm/glm.hpp>
 
@@ -14,6 +15,7 @@
 #include "engine/core/event.h"
 #include "engine/ui/color.h"
 #include "game/framework/controllers.h"
+#include "game/framework/messages_model.h"
 #include "game/framework/views.h"
 
 namespace engine::ui {
@@ -21,28 +23,6 @@ class Text;
 }
 
 namespace Keldara {
-
-enum class MessageColor : std::int32_t { White = 0, Green = 1, Red = 2 };
-
-namespace Models {
-
-class MessageViewModel : public engine::Component {
- public:
-  // Kept for the scene's sake; the message view has timings of its own.
-  float messageDuration = 3;
-  float messageFadeTime = 0.3F;
-
-  engine::Event<std::string_view, MessageColor> OnShowMessage;
-  void ShowMessage(std::string_view message, MessageColor color) {
-    OnShowMessage.Invoke(message, color);
-  }
-  // The console's form of ShowMessage.
-  void ShowMessageText(const std::string& message, MessageColor color) {
-    ShowMessage(message, color);
-  }
-};
-
-}  // namespace Models
 
 namespace Views {
 
@@ -109,10 +89,3 @@ class ActivateMessageViewController : public ControllerBase {
 }  // namespace Controllers
 
 }  // namespace Keldara
-
-template <>
-struct engine::EnumTable<Keldara::MessageColor> {
-  using E = Keldara::MessageColor;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::White, "White"}, {E::Green, "Green"}, {E::Red, "Red"}};
-};

@@ -23,12 +23,8 @@ namespace Views {
 
 namespace {
 
-ModelsHolder* Holder() {
-  return ModelsHolder::Instance();
-}
-
 const SettingsLinks* FindLinks(engine::Engine& engine) {
-  if (const ModelsHolder* holder = Holder()) {
+  if (const ModelsHolder* holder = ModelsHolder::Instance()) {
     if (auto* links = holder->Object().GetComponentInChildren<SettingsLinks>(true)) return links;
   }
   if (engine::Scene* scene = engine.ActiveScene()) {
@@ -56,18 +52,17 @@ void SettingsViewController::Show() {
   View->OnClose.AddListener(close);
   View->OnPrivacyClick.AddListener(privacy);
   View->OnRateClick.AddListener(rate);
-  const ModelsHolder* holder = Holder();
-  health = holder ? holder->playerHealthModel : nullptr;
+  health = ModelsHolder::Get(&ModelsHolder::playerHealthModel);
   if (health) health->OnDeath().AddListener(close);
   localization = FindLocalization(GetEngine());
   if (localization) localization->OnSelectedLocaleChanged().AddListener(localeChanged);
 
   FillLanguages();
-  if (Models::SoundModel* sound = holder ? holder->soundModel : nullptr;
+  if (Models::SoundModel* sound = ModelsHolder::Get(&ModelsHolder::soundModel);
       sound && View->soundsToggle) {
     View->soundsToggle->SetIsOnWithoutNotify(sound->IsSoundsOn());
   }
-  if (Models::ControllsModel* controlls = holder ? holder->ControllsModel : nullptr;
+  if (Models::ControllsModel* controlls = ModelsHolder::Get(&ModelsHolder::ControllsModel);
       controlls && View->sensitivitySlider) {
     View->sensitivitySlider->SetMinValue(controlls->MinSensitivity());
     View->sensitivitySlider->SetMaxValue(controlls->MaxSensitivity());
@@ -123,8 +118,7 @@ void SettingsViewController::FillLanguages() {
 void SettingsViewController::FillGraphics() {
   engine::ui::Dropdown* dropdown = subscribed ? subscribed->graphicsDropdown : nullptr;
   if (!dropdown) return;
-  const ModelsHolder* holder = Holder();
-  const Models::QualityModel* quality = holder ? holder->qualityModel : nullptr;
+  const Models::QualityModel* quality = ModelsHolder::Get(&ModelsHolder::qualityModel);
   if (!quality) {
     if (!dropdown->Options().empty()) dropdown->ClearOptions();
     return;
@@ -179,20 +173,18 @@ void SettingsViewController::SelectLanguage(int index) {
 }
 
 void SettingsViewController::SelectGraphics(int index) {
-  const ModelsHolder* holder = Holder();
-  Models::QualityModel* quality = holder ? holder->qualityModel : nullptr;
+  Models::QualityModel* quality = ModelsHolder::Get(&ModelsHolder::qualityModel);
   if (!quality || index < 0 || index >= static_cast<int>(quality->qualityConfigs.size())) return;
   quality->SetSelectedConfig(&quality->qualityConfigs[static_cast<std::size_t>(index)]);
 }
 
 void SettingsViewController::SetSounds(bool on) {
-  const ModelsHolder* holder = Holder();
-  if (Models::SoundModel* sound = holder ? holder->soundModel : nullptr) sound->SetIsSoundsOn(on);
+  if (Models::SoundModel* sound = ModelsHolder::Get(&ModelsHolder::soundModel))
+    sound->SetIsSoundsOn(on);
 }
 
 void SettingsViewController::SetSensitivity(float value) {
-  const ModelsHolder* holder = Holder();
-  if (Models::ControllsModel* controlls = holder ? holder->ControllsModel : nullptr) {
+  if (Models::ControllsModel* controlls = ModelsHolder::Get(&ModelsHolder::ControllsModel)) {
     controlls->SetSensitivity(value);
   }
 }

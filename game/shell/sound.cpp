@@ -32,40 +32,6 @@ void SoundModel::SetIsSoundsOn(bool on) {
   OnSoundOnChanged.Invoke();
 }
 
-void GeneralSoundsModel::OnCreated() {
-  engine::Engine& e = GetEngine();
-  clips.buttonClick = Resolve(e, sounds.buttonClick);
-  clips.questComplete = Resolve(e, sounds.questComplete);
-  clips.questStarted = Resolve(e, sounds.questStarted);
-  clips.levelUp = Resolve(e, sounds.levelUp);
-  clips.itemBroken = Resolve(e, sounds.itemBroken);
-  clips.consume = Resolve(e, sounds.consume);
-  clips.pickup = Resolve(e, sounds.pickup);
-  clips.craft = Resolve(e, sounds.craft);
-  clips.lose = Resolve(e, sounds.lose);
-}
-
-engine::audio::AudioSource* GeneralSoundsModel::Source() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  engine::GameObject* player = holder ? holder->playerGO : nullptr;
-  engine::GameObject& where = player && player->ActiveInHierarchy() ? *player : Object();
-  auto* source = where.GetComponent<engine::audio::AudioSource>();
-  return source ? source : where.AddComponent<engine::audio::AudioSource>();
-}
-
-void GeneralSoundsModel::PlaySound(const engine::audio::AudioClip* clip) {
-  if (!clip) return;
-  Source()->PlayOneShot(clip);
-}
-
-void GeneralSoundsModel::PlaySoundNamed(const std::string& name) {
-  if (name.empty()) {
-    GetEngine().GetLog().Warning("PlaySound needs a clip name");
-    return;
-  }
-  PlaySound(Resolve(GetEngine(), name));
-}
-
 }  // namespace Models
 
 namespace Views {
@@ -76,8 +42,7 @@ void PlaySingleSound::Play() {
     resolvedName = sound;
     resolved = true;
   }
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  if (Models::GeneralSoundsModel* sounds = holder ? holder->generalSoundsModel : nullptr) {
+  if (Models::GeneralSoundsModel* sounds = ModelsHolder::Get(&ModelsHolder::generalSoundsModel)) {
     sounds->PlaySound(clip);
   }
 }

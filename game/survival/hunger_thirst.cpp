@@ -27,11 +27,11 @@ void StatDrainController<Model>::OnPhysicsStep() {
 }
 
 Models::PlayerFoodModel* PlayerHungerController::GetModel() const {
-  return ModelsHolder::Instance() ? ModelsHolder::Instance()->playerFoodModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::playerFoodModel);
 }
 
 Models::PlayerWaterModel* PlayerThirstController::GetModel() const {
-  return ModelsHolder::Instance() ? ModelsHolder::Instance()->playerWaterModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::playerWaterModel);
 }
 
 template class StatDrainController<Models::PlayerFoodModel>;

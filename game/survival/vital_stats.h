@@ -7,7 +7,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/save/saved_component.h"
-#include "game/combat/health.h"
+#include "game/framework/health.h"
 
 namespace Keldara::Models {
 

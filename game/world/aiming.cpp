@@ -47,8 +47,7 @@ void RaycastManager::OnCreated() {
 }
 
 void RaycastManager::OnFrame() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  Models::RaycastModel* model = holder ? holder->raycastModel : nullptr;
+  Models::RaycastModel* model = ModelsHolder::Get(&ModelsHolder::raycastModel);
   const phys::PhysicsWorld* world = phys::PhysicsWorld::Find(GetEngine());
   if (!model || !world) return;
   const AimResult aim = FindAim(*world, GetTransform().Position(), GetTransform().Forward());

@@ -92,8 +92,7 @@ void PickupCursorViewController::Interact() {
   InteractionObject* target = Target();
   if (!target) return;
   auto* interactable = target->Object().GetComponentInParent<inv::Interactable>();
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  engine::GameObject* player = holder ? holder->playerGO : nullptr;
+  engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
   auto* interactor = player ? player->GetComponentInChildren<inv::Interactor>() : nullptr;
   if (!interactable || !interactor) {
     GetEngine().GetLog().Warning(std::string("Pickup cursor: ") +
@@ -158,16 +157,13 @@ namespace Controllers {
 
 namespace {
 Models::RaycastModel* Raycast() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  return holder ? holder->raycastModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::raycastModel);
 }
 Models::InteractionCursorsModel* Cursors() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  return holder ? holder->interactionCursorsModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::interactionCursorsModel);
 }
 Models::OutlineModel* Outlines() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  return holder ? holder->outlineModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::outlineModel);
 }
 }  // namespace
 

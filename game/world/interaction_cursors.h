@@ -31,16 +31,16 @@ class ItemCollection;
 
 namespace Keldara {
 
-enum class InteractionObjectID : std::int32_t {
-  None = 0,
-  Pickup = 1,
-  Loot = 2,
-  CraftMachine = 3,
-  Sleep = 4,
-  ActivateByItems = 5,
-  MainQuest = 6,
-  DungeonEntrance = 7,
-};
+#define KELDARA_INTERACTION_OBJECT_IDS(X) \
+  X(None, 0)                              \
+  X(Pickup, 1)                            \
+  X(Loot, 2)                              \
+  X(CraftMachine, 3)                      \
+  X(Sleep, 4)                             \
+  X(ActivateByItems, 5)                   \
+  X(MainQuest, 6)                         \
+  X(DungeonEntrance, 7)
+ENGINE_NAMED_ENUM(InteractionObjectID, std::int32_t, KELDARA_INTERACTION_OBJECT_IDS);
 
 // The cursor view configuration of each kind.
 ViewConfigID CursorViewConfig(InteractionObjectID id);
@@ -214,14 +214,3 @@ void RegisterInteractionCursorsHolderFields(ModelsHolderFields& holder);
 void RegisterInteractionCursorViews(ViewsRegistry& registry);
 
 }  // namespace Keldara
-
-template <>
-struct engine::EnumTable<Keldara::InteractionObjectID> {
-  using E = Keldara::InteractionObjectID;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::None, "None"},           {E::Pickup, "Pickup"},
-      {E::Loot, "Loot"},           {E::CraftMachine, "CraftMachine"},
-      {E::Sleep, "Sleep"},         {E::ActivateByItems, "ActivateByItems"},
-      {E::MainQuest, "MainQuest"}, {E::DungeonEntrance, "DungeonEntrance"},
-  };
-};

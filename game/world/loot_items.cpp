@@ -43,8 +43,7 @@ std::vector<inv::DefinitionAmount> ItemsWithLootModel::GetRandomLootFromItem(
 
 namespace {
 Models::ItemsWithLootModel* LootModel() {
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  return holder ? holder->itemsWithLootModel : nullptr;
+  return ModelsHolder::Get(&ModelsHolder::itemsWithLootModel);
 }
 }  // namespace
 

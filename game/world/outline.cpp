@@ -10,8 +10,7 @@ namespace Keldara::Controllers {
 
 void OutlineController::OnEnabled() {
   activeOutlineTargets.clear();
-  Models::OutlineModel* model =
-      ModelsHolder::Instance() ? ModelsHolder::Instance()->outlineModel : nullptr;
+  Models::OutlineModel* model = ModelsHolder::Get(&ModelsHolder::outlineModel);
   if (!model) {
     GetEngine().GetLog().Error("OutlineController: there is no outline model");
     return;

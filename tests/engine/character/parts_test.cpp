@@ -69,6 +69,20 @@ TEST_F(PartsTest, PoolGivesBackReturnedObjectsBeforeBuildingNewOnes) {
   EXPECT_TRUE(engine.GetLog().HasContaining(engine::LogLevel::Error, "\"Bolt\""));
 }
 
+TEST_F(PartsTest, PoolSkipsAnObjectDestroyedInTheSameFrame) {
+  GameObject* a = pool->Spawn("Arrow", arrow, {0, 0, 0});
+  ASSERT_TRUE(pool->Return(a));
+  scene->Destroy(a);  // deferred to the end of the frame
+  GameObject* spawned = pool->Spawn("Arrow", arrow, {1, 0, 0});
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_NE(spawned, a) << "the pending one must not be handed out";
+  EXPECT_EQ(built, 2);
+  const engine::Ref<GameObject> handle = spawned->Handle();
+  engine.Tick(0.02);
+  EXPECT_TRUE(handle) << "the spawned object outlives the frame";
+  EXPECT_EQ(pool->Spawned(), 1U);
+}
+
 TEST_F(PartsTest, SoundsPlayAsOneShotsOnTheCharactersSource) {
   std::vector<std::string> errors;
   engine::audio::AudioSystem audio(engine, engine::audio::ClipLibrary::Parse(

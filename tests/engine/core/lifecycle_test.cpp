@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ TEST_F(Lifecycle, OrderFromCreationToDestruction) {
   journal.clear();
   scene->Destroy(o);
   EXPECT_TRUE(o->Handle());  // still there until the end of the frame
+  EXPECT_TRUE(o->IsPendingDestroy());
   Frame(0.0);
   EXPECT_EQ(journal, (Journal{"a:frame", "a:late", "a:disabled", "a:destroyed"}));
 }
@@ -256,3 +258,33 @@ TEST_F(Lifecycle, WorldTransformsCompose) {
 }
 
 }  // namespace
+
+// Code run by an engine (its frames, scene loads and teardown) sees that engine as current,
+// whichever engine was made last; outside them the newest live one is current.
+TEST(CurrentEngine, IsTheOneRunningAndFallsBackToTheNewestLiveOne) {
+  auto first = std::make_unique<engine::Engine>();
+  EXPECT_EQ(engine::Engine::Current(), first.get());
+  auto second = std::make_unique<engine::Engine>();
+  EXPECT_EQ(engine::Engine::Current(), second.get());
+
+  std::vector<std::string> journal;
+  std::vector<bool> ownEngine;  // whether the probe's own engine was current
+  first->RegisterScene(0, "first", [](engine::Scene&) {});
+  engine::Scene& scene = first->LoadScene(0);
+  auto* probe = scene.CreateObject("probe")->AddComponent<Probe>(journal, "p");
+  const auto note = [&] { ownEngine.push_back(engine::Engine::Current() == &probe->GetEngine()); };
+  probe->onFrame = note;
+  probe->onDisabled = note;
+  first->Tick(0.02);
+  EXPECT_EQ(engine::Engine::Current(), second.get()) << "restored after the frame";
+
+  first->MakeCurrent();
+  second.reset();
+  EXPECT_EQ(engine::Engine::Current(), first.get());
+  second = std::make_unique<engine::Engine>();
+  first.reset();  // its teardown runs the probe's disable step
+  EXPECT_EQ(engine::Engine::Current(), second.get());
+  EXPECT_EQ(ownEngine, (std::vector<bool>{true, true}));
+  second.reset();
+  EXPECT_EQ(engine::Engine::Current(), nullptr);
+}

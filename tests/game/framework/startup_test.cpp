@@ -5,7 +5,6 @@
 #include "game/framework/initializable.h"
 #include "game/framework/provider.h"
 #include "game/framework/unique_action.h"
-#include "game/world/world_objects_provider.h"
 
 namespace Keldara {
 namespace {

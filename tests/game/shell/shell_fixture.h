@@ -23,7 +23,7 @@
 #include "game/framework/views_system.h"
 #include "game/shell/controlls_model.h"
 #include "game/shell/localization_model.h"
-#include "game/shell/main_menu_model.h"
+#include "game/framework/main_menu_model.h"
 #include "game/shell/messages.h"
 #include "game/shell/quality.h"
 #include "game/shell/settings.h"

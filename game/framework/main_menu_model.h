@@ -10,14 +10,14 @@
 
 namespace Keldara {
 
-enum class MainMenuTabs : std::int32_t {
-  Inventory = 0,
-  Craft = 1,
-  Talents = 2,
-  Quests = 3,
-  Loot = 4,
-  CraftMachine = 5,
-};
+#define KELDARA_MAIN_MENU_TABS(X) \
+  X(Inventory, 0)                 \
+  X(Craft, 1)                     \
+  X(Talents, 2)                   \
+  X(Quests, 3)                    \
+  X(Loot, 4)                      \
+  X(CraftMachine, 5)
+ENGINE_NAMED_ENUM(MainMenuTabs, std::int32_t, KELDARA_MAIN_MENU_TABS);
 
 namespace Models {
 
@@ -41,12 +41,3 @@ class MainMenuViewModel : public engine::Component {
 }  // namespace Models
 
 }  // namespace Keldara
-
-template <>
-struct engine::EnumTable<Keldara::MainMenuTabs> {
-  using E = Keldara::MainMenuTabs;
-  static constexpr std::pair<E, std::string_view> entries[] = {
-      {E::Inventory, "Inventory"}, {E::Craft, "Craft"}, {E::Talents, "Talents"},
-      {E::Quests, "Quests"},       {E::Loot, "Loot"},   {E::CraftMachine, "CraftMachine"},
-  };
-};

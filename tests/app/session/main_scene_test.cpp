@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "../../game/shell/shell_fixture.h"
 #include "app/console/console.h"
 #include "app/session/game_session.h"
 #include "engine/services/display.h"
@@ -15,7 +16,6 @@
 #include "game/shell/quality.h"
 #include "game/shell/shell_types.h"
 #include "game/shell/sound.h"
-#include "shell_fixture.h"
 
 namespace Keldara {
 namespace {
