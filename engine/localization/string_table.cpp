@@ -10,10 +10,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
-
 const char* KindOf(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null:
@@ -68,8 +64,7 @@ StringTable StringTable::Parse(std::string_view text, std::string_view source,
     if (key.empty()) {
       report(JsonPointerChild("", key), "an entry has an empty key");
     } else if (!value.is_string()) {
-      report(JsonPointerChild("", key),
-             std::string("key ") + Quoted(key) + ": expected a text, found " + KindOf(value));
+      report(JsonPointerChild("", key), std::string("expected a text, found ") + KindOf(value));
     } else {
       table.entries_.emplace(key, value.get<std::string>());
     }

@@ -88,7 +88,7 @@ TEST_P(BrokenContentTest, NamesTheFileThePathAndWhatWasExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenContentTest,
     ::testing::Values(
-        BrokenCase{"NotJson", R"({"definitions": [)", "", "not valid JSON"},
+        BrokenCase{"NotJson", R"({"definitions": [)", "/definitions/0", "not valid JSON"},
         BrokenCase{"NotAnObject", "[]", "", "expected an object"},
         BrokenCase{"UnknownSection", R"({"items": []})", "/items", "unknown member \"items\""},
         BrokenCase{"MisspeltAttribute",

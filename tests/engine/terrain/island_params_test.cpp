@@ -51,7 +51,7 @@ TEST(IslandParamsTest, BrokenFilesNameTheFileTheKeyAndTheProblem) {
   };
   const Case cases[] = {
       {"{", "isl.json: /: not valid JSON"},
-      {"[]", "isl.json: (top level): expected an object"},
+      {"[]", "isl.json: /: expected an object"},
       {"{}", "isl.json: /seed: missing"},
       {R"({"seed": -1})", "isl.json: /seed: expected a non-negative integer"},
       {R"({"seed": 1, "terain": {}})", "isl.json: /terain: unknown key"},
