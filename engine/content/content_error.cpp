@@ -23,7 +23,8 @@ std::vector<ContentIssue> AtLeastOne(std::vector<ContentIssue> issues) {
 }  // namespace
 
 ContentError::ContentError(std::string file, std::string path, std::string what)
-    : ContentError(std::vector<ContentIssue>{{std::move(file), std::move(path), std::move(what)}}) {}
+    : ContentError(std::vector<ContentIssue>{{std::move(file), std::move(path), std::move(what)}}) {
+}
 
 ContentError::ContentError(std::vector<ContentIssue> issues)
     : std::runtime_error(ListIssues(AtLeastOne(issues))), issues_(AtLeastOne(std::move(issues))) {}

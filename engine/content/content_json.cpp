@@ -26,7 +26,8 @@ class PathTrackingBuilder {
   bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
   bool number_float(Json::number_float_t v, const std::string& text) {
     // Some versions of the library read an overflowing literal as infinity.
-    if (!std::isfinite(v)) return Fail("expected a number within the range of a double, got " + text);
+    if (!std::isfinite(v))
+      return Fail("expected a number within the range of a double, got " + text);
     return Add(Json(v));
   }
   bool string(std::string& v) { return Add(Json(std::move(v))); }
@@ -68,17 +69,22 @@ class PathTrackingBuilder {
   // The pointer of the innermost open container.
   std::string PathOfOpen() const {
     std::string path;
-    for (std::size_t i = 0; i + 1 < levels_.size(); ++i) path = ChildOf(path, levels_[i]);
+    for (std::size_t i = 0; i + 1 < levels_.size(); ++i) path = ChildOf(path, levels_[i], true);
     return path;
   }
   // The pointer of the value being read now.
   std::string PathOfCurrent() const {
     std::string path;
-    for (const Level& level : levels_) path = ChildOf(path, level);
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      path = ChildOf(path, levels_[i], i + 1 < levels_.size());
+    }
     return path;
   }
-  static std::string ChildOf(const std::string& path, const Level& level) {
-    if (level.value->is_array()) return JsonPointerChild(path, level.value->size());
+  // An array's open child is its last element; otherwise the value read next is appended.
+  static std::string ChildOf(const std::string& path, const Level& level, bool childIsOpen) {
+    if (level.value->is_array()) {
+      return JsonPointerChild(path, level.value->size() - (childIsOpen ? 1 : 0));
+    }
     return level.hasKey ? JsonPointerChild(path, level.key) : path;
   }
 
@@ -128,8 +134,8 @@ Json ParseContentJson(std::string_view text, const std::string& file,
   builder.SetFile(file);
   const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
   if (!ok || builder.Error()) {
-    throw ContentError(
-        std::vector<ContentIssue>{builder.Error().value_or(ContentIssue{file, "", "not valid JSON"})});
+    throw ContentError(std::vector<ContentIssue>{
+        builder.Error().value_or(ContentIssue{file, "", "not valid JSON"})});
   }
   return builder.Take();
 }

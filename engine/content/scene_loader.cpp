@@ -148,7 +148,8 @@ GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const 
   }
   // Inactive objects are switched off last, so their children still belong to them.
   if (const auto it = j.find("active"); it != j.end()) {
-    if (!it->is_boolean()) throw ContentError(build.file, path + "/active", "expected true or false");
+    if (!it->is_boolean())
+      throw ContentError(build.file, path + "/active", "expected true or false");
     if (!it->get<bool>()) object->SetActive(false);
   }
   return object;
