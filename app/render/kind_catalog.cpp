@@ -16,8 +16,7 @@ Shape ReadShape(const ContentFields& f) {
   if (name == "cone") return Shape::kCone;
   if (name == "sphere") return Shape::kSphere;
   if (name == "wedge") return Shape::kWedge;
-  f.Fail("shape",
-         "expected one of box, cylinder, cone, sphere, wedge, got \"" + name + "\"");
+  f.Fail("shape", "expected one of box, cylinder, cone, sphere, wedge, got \"" + name + "\"");
 }
 
 ShapePart ReadPart(const ContentFields& f) {

@@ -14,8 +14,8 @@ double detail::FloatForJson(float value) {
 void FieldCodec<glm::vec3>::Read(const Json& j, glm::vec3& out, ReadContext&) {
   const auto part = [&j](std::size_t i) { return JsonNumberAs<float>(j[i]); };
   if (!j.is_array() || j.size() != 3 || !part(0) || !part(1) || !part(2)) {
-    throw FieldError("expected an array of three numbers (each " +
-                     JsonNumberExpectation<float>() + "), got " + j.dump());
+    throw FieldError("expected an array of three numbers (each " + JsonNumberExpectation<float>() +
+                     "), got " + j.dump());
   }
   out = {*part(0), *part(1), *part(2)};
 }

@@ -51,7 +51,8 @@ template <typename T>
 struct IsAssetType : std::false_type {};
 
 // How a field of type T is read from and written to JSON. The default uses nlohmann's
-// conversions, numbers checked against T's range; references to scene objects and components are resolved by path.
+// conversions, numbers checked against T's range; references to scene objects and components are
+// resolved by path.
 template <typename T>
 struct FieldCodec {
   static void Read(const Json& j, T& out, ReadContext& ctx) {

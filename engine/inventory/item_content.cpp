@@ -537,13 +537,13 @@ std::optional<AttributeScalar> Loader::ReadFieldValue(const std::string& file,
   switch (field.type) {
     case AttributeType::Float:
       if (auto n = AsFloat(value)) return AttributeScalar(*n);
-      Issue(file, path, "expected " + engine::JsonNumberExpectation<float>() + ", got " +
-                            Describe(value));
+      Issue(file, path,
+            "expected " + engine::JsonNumberExpectation<float>() + ", got " + Describe(value));
       return std::nullopt;
     case AttributeType::Int:
       if (auto n = AsInt(value)) return AttributeScalar(*n);
-      Issue(file, path, "expected " + engine::JsonNumberExpectation<int>() + ", got " +
-                            Describe(value));
+      Issue(file, path,
+            "expected " + engine::JsonNumberExpectation<int>() + ", got " + Describe(value));
       return std::nullopt;
     case AttributeType::Bool:
       if (value.is_boolean()) return AttributeScalar(value.get<bool>());
@@ -565,8 +565,7 @@ std::optional<AttributeValue> Loader::ReadValue(const std::string& file, const s
     case AttributeType::Float:
       if (auto n = AsFloat(value)) return AttributeValue(*n);
       Issue(file, path,
-            "expected " + engine::JsonNumberExpectation<float>() + of + ", got " +
-                Describe(value));
+            "expected " + engine::JsonNumberExpectation<float>() + of + ", got " + Describe(value));
       return std::nullopt;
     case AttributeType::Int:
       if (auto n = AsInt(value)) return AttributeValue(*n);

@@ -572,8 +572,8 @@ void PhysicsWorld::Configure(const nlohmann::json& settings) {
         !std::all_of(g.begin(), g.end(), [](const auto& v) { return JsonNumberAs<float>(v); })) {
       throw std::invalid_argument(where + "gravity: expected [x, y, z], got " + g.dump());
     }
-    SetGravity({*JsonNumberAs<float>(g[0]), *JsonNumberAs<float>(g[1]),
-                *JsonNumberAs<float>(g[2])});
+    SetGravity(
+        {*JsonNumberAs<float>(g[0]), *JsonNumberAs<float>(g[1]), *JsonNumberAs<float>(g[2])});
   }
   if (settings.contains("ignoreLayerCollisions")) {
     const auto& pairs = settings["ignoreLayerCollisions"];

@@ -68,9 +68,9 @@ PlayerLevelInfo ReadLevel(const nlohmann::json& entry, int expectedLevel, const 
   if (const auto it = entry.find("healthPoints"); it != entry.end()) {
     const auto points = engine::JsonNumberAs<float>(*it);
     if (!points) {
-      throw engine::ContentError(file, engine::JsonPointerChild(path, "healthPoints"),
-                                 "expected " + engine::JsonNumberExpectation<float>() + ", got " +
-                                     it->dump());
+      throw engine::ContentError(
+          file, engine::JsonPointerChild(path, "healthPoints"),
+          "expected " + engine::JsonNumberExpectation<float>() + ", got " + it->dump());
     }
     info.healthPoints = *points;
   }

@@ -66,7 +66,8 @@ TEST(AudioClips, BrokenClipsAreReportedWithFileClipAndFieldAndLeftOut) {
   errors.clear();
   ClipLibrary::Parse("{\"clips\": [\n,]}", "bad.json", errors);
   ASSERT_EQ(errors.size(), 1U);
-  EXPECT_NE(errors[0].find("bad.json: /clips/0: not valid JSON: parse error at line 2"), std::string::npos)
+  EXPECT_NE(errors[0].find("bad.json: /clips/0: not valid JSON: parse error at line 2"),
+            std::string::npos)
       << errors[0];
 }
 

@@ -204,7 +204,8 @@ TEST_F(LocalizationTest, BrokenTableReportsFileAndKeyAndKeepsTheGoodEntries) {
 
   EXPECT_EQ(loc.GetLocalizedString("Other Table", "Key_Loot"), "Key_Loot");
   const std::string other = (dir_ / "de" / "Other Table.json").string();
-  EXPECT_NE(ErrorsText().find(other + ": /Key_Cant_Sleep: not valid JSON: parse error at line 2"), std::string::npos)
+  EXPECT_NE(ErrorsText().find(other + ": /Key_Cant_Sleep: not valid JSON: parse error at line 2"),
+            std::string::npos)
       << ErrorsText();
 }
 
@@ -218,11 +219,10 @@ TEST_F(LocalizationTest, BrokenLocaleListReportsEachEntry) {
   Localization loc(log_, dir_);
   ASSERT_EQ(loc.AvailableLocales().size(), 1U);
   const std::string errors = ErrorsText();
-  for (const char* part :
-       {"locales.json: /locales/1: expected \"nativeName\" as a non-empty text",
-        "locales.json: /locales/2: code \"../x\" is not a locale code",
-        "locales.json: /locales/3: code \"en\" is listed twice",
-        "locales.json: /locales/4: expected an object"}) {
+  for (const char* part : {"locales.json: /locales/1: expected \"nativeName\" as a non-empty text",
+                           "locales.json: /locales/2: code \"../x\" is not a locale code",
+                           "locales.json: /locales/3: code \"en\" is listed twice",
+                           "locales.json: /locales/4: expected an object"}) {
     EXPECT_NE(errors.find(part), std::string::npos) << part << "\n" << errors;
   }
 }

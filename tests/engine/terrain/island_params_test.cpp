@@ -6,7 +6,6 @@
 
 namespace {
 
-
 using ::testing::HasSubstr;
 
 TEST(IslandParamsTest, TheShippedIslandLoadsAndHasItsLakeAndScenery) {
