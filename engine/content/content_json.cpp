@@ -20,6 +20,8 @@ class PathTrackingBuilder {
   explicit PathTrackingBuilder(std::vector<std::string>* repeatedKeys)
       : repeatedKeys_(repeatedKeys) {}
 
+  // The JSON library's event interface names these.
+  // NOLINTBEGIN(readability-identifier-naming)
   bool null() { return Add(Json(nullptr)); }
   bool boolean(bool v) { return Add(Json(v)); }
   bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
@@ -54,6 +56,8 @@ class PathTrackingBuilder {
     }
     return Fail("not valid JSON: " + what);
   }
+
+  // NOLINTEND(readability-identifier-naming)
 
   Json Take() { return std::move(root_); }
   const std::optional<ContentIssue>& Error() const { return error_; }
