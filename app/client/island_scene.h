@@ -29,7 +29,7 @@ struct IslandSceneOptions {
   std::string heldKind;  // when set, a first-person object of this kind (a held item)
 };
 
-// Generates the island and adds its objects to `scene`. Throws IslandParamsError for a
+// Generates the island and adds its objects to `scene`. Throws engine::ContentError for a
 // broken island.json.
 IslandScene BuildIslandScene(engine::Scene& scene, const std::filesystem::path& content,
                              const IslandSceneOptions& options = {});

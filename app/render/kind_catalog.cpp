@@ -1,8 +1,11 @@
 #include "app/render/kind_catalog.h"
 
+#include "engine/content/content_json.h"
+
 namespace Keldara::Render {
 
 using Json = nlohmann::json;
+using engine::ContentFields;
 
 namespace {
 
@@ -13,8 +16,7 @@ Shape ReadShape(const ContentFields& f) {
   if (name == "cone") return Shape::kCone;
   if (name == "sphere") return Shape::kSphere;
   if (name == "wedge") return Shape::kWedge;
-  f.Fail(f.Key("shape"),
-         "expected one of box, cylinder, cone, sphere, wedge, got \"" + name + "\"");
+  f.Fail("shape", "expected one of box, cylinder, cone, sphere, wedge, got \"" + name + "\"");
 }
 
 ShapePart ReadPart(const ContentFields& f) {
@@ -23,7 +25,7 @@ ShapePart ReadPart(const ContentFields& f) {
   p.shape = ReadShape(f);
   p.size = f.Vector("size", p.size);
   if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) {
-    f.Fail(f.Key("size"), "every extent must be positive");
+    f.Fail("size", "every extent must be positive");
   }
   p.at = f.Vector("at", p.at);
   p.rotate = f.Vector("rotate", p.rotate);
@@ -62,8 +64,8 @@ KindCatalog KindCatalog::Parse(const Json& doc, const std::string& source) {
     for (std::size_t i = 0; i < o->size(); ++i) {
       glm::vec4 c;
       if (!(*o)[i].is_string() || !ContentFields::ParseColor((*o)[i].get<std::string>(), c)) {
-        top.Fail("outlineColors[" + std::to_string(i) + "]",
-                 "expected a colour \"#rrggbb\", got " + (*o)[i].dump());
+        throw engine::ContentError(source, top.Key("outlineColors", i),
+                                   "expected a colour \"#rrggbb\", got " + (*o)[i].dump());
       }
       catalog.outlineColors_.emplace_back(c);
     }
@@ -72,14 +74,12 @@ KindCatalog KindCatalog::Parse(const Json& doc, const std::string& source) {
   if (!kinds) top.Fail("kinds", "missing");
   const ContentFields kindFields = top.Child(*kinds, "kinds");
   for (const auto& [name, value] : kinds->items()) {
-    const std::string key = "kinds." + name;
     if (!value.is_array() || value.empty()) {
-      top.Fail(key, "expected a non-empty array of shapes, got " + value.dump());
+      kindFields.Fail(name, "expected a non-empty array of shapes, got " + value.dump());
     }
     KindRecipe recipe{name, {}};
     for (std::size_t i = 0; i < value.size(); ++i) {
-      recipe.parts.push_back(
-          ReadPart(kindFields.Child(value[i], key + "[" + std::to_string(i) + "]")));
+      recipe.parts.push_back(ReadPart(kindFields.Child(value[i], name, i)));
     }
     catalog.kinds_.emplace(name, std::move(recipe));
   }
@@ -87,7 +87,7 @@ KindCatalog KindCatalog::Parse(const Json& doc, const std::string& source) {
 }
 
 KindCatalog KindCatalog::Load(const std::filesystem::path& path) {
-  return Parse(ReadContentJson(path), path.string());
+  return Parse(engine::ReadContentJson(path), path.string());
 }
 
 const KindRecipe* KindCatalog::Find(std::string_view kind) const {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/render/content_fields.h"
+#include "engine/content/content_fields.h"
 
 namespace Keldara::Render {
 

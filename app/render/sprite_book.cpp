@@ -5,9 +5,13 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/content/content_json.h"
+#include "engine/core/json_number.h"
+
 namespace Keldara::Render {
 
 using Json = nlohmann::json;
+using engine::ContentFields;
 
 namespace {
 
@@ -33,7 +37,7 @@ SpriteRecipe ReadSprite(const ContentFields& f, const std::string& id, int resol
   if (found == std::end(kShapes)) {
     std::string names;
     for (const ShapeName& s : kShapes) names += std::string(names.empty() ? "" : ", ") + s.name;
-    f.Fail(f.Key("shape"), "expected one of " + names + ", got \"" + shape + "\"");
+    f.Fail("shape", "expected one of " + names + ", got \"" + shape + "\"");
   }
   r.shape = found->shape;
   r.color = f.Color("color");
@@ -42,20 +46,22 @@ SpriteRecipe ReadSprite(const ContentFields& f, const std::string& id, int resol
   r.thickness = f.Number("thickness", r.thickness, 0.01F, 1);
   r.rotate = f.Number("rotate", r.rotate, -360, 360);
   if (const Json* b = f.Find("border")) {
-    const ContentFields border = f.Child(*b, f.Key("border"));
+    const ContentFields border = f.Child(*b, "border");
     border.AllowOnly({"color", "width"});
     r.borderColor = border.Color("color");
     r.borderWidth = border.Number("width", 0.08F, 0, 1);
   }
   r.width = r.height = resolution;
   if (const Json* s = f.Find("size")) {
-    if (!s->is_array() || s->size() != 2 || !(*s)[0].is_number_integer() ||
-        !(*s)[1].is_number_integer() || (*s)[0].get<int>() < 1 || (*s)[1].get<int>() < 1 ||
-        (*s)[0].get<int>() > 1024 || (*s)[1].get<int>() > 1024) {
-      f.Fail(f.Key("size"), "expected [width, height] in pixels from 1 to 1024, got " + s->dump());
+    const auto pixels = [s](std::size_t i) {
+      return (*s)[i].is_number_integer() ? engine::JsonNumberAs<int>((*s)[i]) : std::nullopt;
+    };
+    if (!s->is_array() || s->size() != 2 || !pixels(0) || !pixels(1) || *pixels(0) < 1 ||
+        *pixels(1) < 1 || *pixels(0) > 1024 || *pixels(1) > 1024) {
+      f.Fail("size", "expected [width, height] in pixels from 1 to 1024, got " + s->dump());
     }
-    r.width = (*s)[0].get<int>();
-    r.height = (*s)[1].get<int>();
+    r.width = *pixels(0);
+    r.height = *pixels(1);
   }
   return r;
 }
@@ -155,13 +161,13 @@ SpriteBook SpriteBook::Parse(const Json& doc, const std::string& source) {
   const ContentFields list = top.Child(*sprites, "sprites");
   SpriteBook book;
   for (const auto& [id, value] : sprites->items()) {
-    book.sprites_.emplace(id, ReadSprite(list.Child(value, "sprites." + id), id, resolution));
+    book.sprites_.emplace(id, ReadSprite(list.Child(value, id), id, resolution));
   }
   return book;
 }
 
 SpriteBook SpriteBook::Load(const std::filesystem::path& path) {
-  return Parse(ReadContentJson(path), path.string());
+  return Parse(engine::ReadContentJson(path), path.string());
 }
 
 const SpriteRecipe* SpriteBook::Find(std::string_view id) const {

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <set>
 
+#include "engine/core/json_number.h"
+
 namespace engine::animation {
 
 namespace {
@@ -51,8 +53,9 @@ std::string RequireString(const Json& j, const char* key, const std::string& whe
 std::optional<float> ReadNumber(const Json& j, const char* key, const std::string& where) {
   const Json* v = Member(j, key);
   if (!v) return std::nullopt;
-  if (!v->is_number()) Fail(where, Quoted(key) + " must be a number");
-  return v->get<float>();
+  const auto n = JsonNumberAs<float>(*v);
+  if (!n) Fail(where, Quoted(key) + " must be " + JsonNumberExpectation<float>());
+  return *n;
 }
 
 std::optional<bool> ReadBool(const Json& j, const char* key, const std::string& where) {
@@ -97,12 +100,16 @@ ParameterDef ParseParameter(const Json& j, const std::string& where) {
   if (!d) return p;
   switch (p.type) {
     case ParameterType::Float:
-      if (!d->is_number()) Fail(where, "default of a float must be a number");
-      p.defaultFloat = d->get<float>();
+      if (!JsonNumberAs<float>(*d)) {
+        Fail(where, "default of a float must be " + JsonNumberExpectation<float>());
+      }
+      p.defaultFloat = *JsonNumberAs<float>(*d);
       break;
     case ParameterType::Int:
-      if (!d->is_number_integer()) Fail(where, "default of an int must be a whole number");
-      p.defaultInt = d->get<int>();
+      if (!d->is_number_integer() || !JsonNumberAs<int>(*d)) {
+        Fail(where, "default of an int must be " + JsonNumberExpectation<int>());
+      }
+      p.defaultInt = *JsonNumberAs<int>(*d);
       break;
     case ParameterType::Bool:
       if (!d->is_boolean()) Fail(where, "default of a bool must be true or false");

@@ -2,11 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/content_json.h"
+#include "engine/core/json_number.h"
+#include "engine/core/json_path.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <numbers>
 #include <optional>
@@ -84,29 +87,28 @@ std::string Quoted(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
-std::string Concat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (const std::string_view p : parts) out.append(p);
-  return out;
-}
+// Where a clip went wrong: the JSON pointer of the value and what was expected.
+struct ClipProblem {
+  std::string path;
+  std::string message;
+};
 
-// Reads an optional number field into `out` within [min, max] (`min` itself excluded when
-// `positive`); false with `error` set when it is present but wrong.
-bool ReadNumber(const Json& object, const char* field, float min, float max, bool positive,
-                float& out, std::string& error) {
+// Reads an optional number member of the object at `path` into `out` within [min, max]
+// (`min` itself excluded when `positive`); false with `problem` set when it is present but
+// wrong.
+bool ReadNumber(const Json& object, const std::string& path, const char* field, float min,
+                float max, bool positive, float& out, ClipProblem& problem) {
   const auto it = object.find(field);
   if (it == object.end()) return true;
-  const bool fits = it->is_number() && std::isfinite(it->get<double>()) &&
-                    it->get<double>() >= min && it->get<double>() <= max &&
-                    (!positive || it->get<double>() > min);
-  if (!fits) {
+  const auto n = JsonNumberAs<float>(*it);
+  if (!n || *n < min || *n > max || (positive && *n <= min)) {
     std::ostringstream range;
-    range << Quoted(field) << ": expected a number " << (positive ? "above " : "from ") << min
-          << " to " << max << ", found " << it->dump();
-    error = range.str();
+    range << "expected a number " << (positive ? "above " : "from ") << min << " to " << max
+          << ", found " << it->dump();
+    problem = {JsonPointerChild(path, field), range.str()};
     return false;
   }
-  out = it->get<float>();
+  out = *n;
   return true;
 }
 
@@ -119,18 +121,18 @@ std::string UnknownFields(const Json& object, std::initializer_list<std::string_
   return unknown;
 }
 
-bool ReadEnvelope(const Json& j, Envelope& e, std::string& error) {
+bool ReadEnvelope(const Json& j, const std::string& path, Envelope& e, ClipProblem& problem) {
   if (!j.is_object()) {
-    error = "\"envelope\": expected an object with attack, decay, sustain and release";
+    problem = {path, "expected an object with attack, decay, sustain and release"};
     return false;
   }
-  return ReadNumber(j, "attack", 0, kMaxClipLength, false, e.attack, error) &&
-         ReadNumber(j, "decay", 0, kMaxClipLength, false, e.decay, error) &&
-         ReadNumber(j, "sustain", 0, 1, false, e.sustain, error) &&
-         ReadNumber(j, "release", 0, kMaxClipLength, false, e.release, error);
+  return ReadNumber(j, path, "attack", 0, kMaxClipLength, false, e.attack, problem) &&
+         ReadNumber(j, path, "decay", 0, kMaxClipLength, false, e.decay, problem) &&
+         ReadNumber(j, path, "sustain", 0, 1, false, e.sustain, problem) &&
+         ReadNumber(j, path, "release", 0, kMaxClipLength, false, e.release, problem);
 }
 
-bool ReadWave(const Json& layer, Wave& wave, std::string& error) {
+bool ReadWave(const Json& layer, const std::string& path, Wave& wave, ClipProblem& problem) {
   const auto it = layer.find("wave");
   if (it != layer.end() && it->is_string()) {
     for (const auto& [name, value] : kWaves) {
@@ -140,76 +142,77 @@ bool ReadWave(const Json& layer, Wave& wave, std::string& error) {
       }
     }
   }
-  error = "\"wave\": expected one of sine, square, triangle, saw, noise, found " +
-          (it == layer.end() ? std::string("nothing") : it->dump());
+  problem = {JsonPointerChild(path, "wave"),
+             "expected one of sine, square, triangle, saw, noise, found " +
+                 (it == layer.end() ? std::string("nothing") : it->dump())};
   return false;
 }
 
-bool ReadLayer(const Json& j, float clipLength, SoundLayer& layer, std::string& error,
-               std::vector<std::string>& notes) {
+bool ReadLayer(const Json& j, const std::string& path, float clipLength, SoundLayer& layer,
+               ClipProblem& problem, std::vector<ClipProblem>& notes) {
   if (!j.is_object()) {
-    error = "expected an object";
+    problem = {path, "expected an object"};
     return false;
   }
   if (!j.contains("frequency")) {
-    error = "\"frequency\": required";
+    problem = {JsonPointerChild(path, "frequency"), "required"};
     return false;
   }
   layer.length = -1;
-  bool ok = ReadWave(j, layer.wave, error) &&
-            ReadNumber(j, "frequency", 0, kMaxFrequency, true, layer.frequency, error);
+  bool ok = ReadWave(j, path, layer.wave, problem) &&
+            ReadNumber(j, path, "frequency", 0, kMaxFrequency, true, layer.frequency, problem);
   layer.frequencyEnd = layer.frequency;
-  ok = ok && ReadNumber(j, "frequencyEnd", 0, kMaxFrequency, true, layer.frequencyEnd, error) &&
-       ReadNumber(j, "gain", 0, 1, false, layer.gain, error) &&
-       ReadNumber(j, "start", 0, clipLength, false, layer.start, error) &&
-       ReadNumber(j, "length", 0, clipLength, true, layer.length, error);
-  if (ok && j.contains("envelope")) ok = ReadEnvelope(j["envelope"], layer.envelope, error);
+  ok = ok &&
+       ReadNumber(j, path, "frequencyEnd", 0, kMaxFrequency, true, layer.frequencyEnd, problem) &&
+       ReadNumber(j, path, "gain", 0, 1, false, layer.gain, problem) &&
+       ReadNumber(j, path, "start", 0, clipLength, false, layer.start, problem) &&
+       ReadNumber(j, path, "length", 0, clipLength, true, layer.length, problem);
+  if (ok && j.contains("envelope")) {
+    ok = ReadEnvelope(j["envelope"], JsonPointerChild(path, "envelope"), layer.envelope, problem);
+  }
   if (!ok) return false;
   if (layer.length < 0) layer.length = clipLength - layer.start;
   if (layer.length <= 0 || layer.start + layer.length > clipLength * 1.0001F) {
-    error = "the layer (start + length) must end within the clip's length";
+    problem = {path, "the layer (start + length) must end within the clip's length"};
     return false;
   }
   const std::string unknown = UnknownFields(
       j, {"wave", "frequency", "frequencyEnd", "gain", "start", "length", "envelope"});
-  if (!unknown.empty()) notes.push_back("unknown fields " + unknown + " are ignored");
+  if (!unknown.empty()) notes.push_back({path, "unknown fields " + unknown + " are ignored"});
   return true;
 }
 
-bool ReadClip(const Json& j, AudioClip& clip, std::string& error, std::vector<std::string>& notes) {
+bool ReadClip(const Json& j, const std::string& path, AudioClip& clip, ClipProblem& problem,
+              std::vector<ClipProblem>& notes) {
   if (!j.is_object()) {
-    error = "expected an object with \"name\", \"length\" and \"layers\"";
+    problem = {path, "expected an object with \"name\", \"length\" and \"layers\""};
     return false;
   }
   const auto name = j.find("name");
   if (name == j.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
-    error = "\"name\": expected a non-empty text";
+    problem = {JsonPointerChild(path, "name"), "expected a non-empty text"};
     return false;
   }
   clip.name = name->get<std::string>();
   clip.length = 0;
   if (!j.contains("length")) {
-    error = "\"length\": required (seconds)";
+    problem = {JsonPointerChild(path, "length"), "required (seconds)"};
     return false;
   }
-  if (!ReadNumber(j, "length", 0, kMaxClipLength, true, clip.length, error)) return false;
+  if (!ReadNumber(j, path, "length", 0, kMaxClipLength, true, clip.length, problem)) return false;
   const auto layers = j.find("layers");
   if (layers == j.end() || !layers->is_array() || layers->empty()) {
-    error = "\"layers\": expected a non-empty array";
+    problem = {JsonPointerChild(path, "layers"), "expected a non-empty array"};
     return false;
   }
   for (std::size_t i = 0; i < layers->size(); ++i) {
     SoundLayer layer;
-    std::vector<std::string> layerNotes;
-    if (!ReadLayer((*layers)[i], clip.length, layer, error, layerNotes)) {
-      error = Concat({"layers[", std::to_string(i), "]: ", error});
-      return false;
-    }
-    for (auto& n : layerNotes) notes.push_back(Concat({"layers[", std::to_string(i), "]: ", n}));
+    const std::string layerPath = JsonPointerChild(JsonPointerChild(path, "layers"), i);
+    if (!ReadLayer((*layers)[i], layerPath, clip.length, layer, problem, notes)) return false;
     clip.layers.push_back(layer);
   }
   const std::string unknown = UnknownFields(j, {"name", "length", "layers"});
-  if (!unknown.empty()) notes.push_back("unknown fields " + unknown + " are ignored");
+  if (!unknown.empty()) notes.push_back({path, "unknown fields " + unknown + " are ignored"});
   return true;
 }
 
@@ -229,37 +232,39 @@ float SampleAt(const AudioClip& clip, double time) {
 ClipLibrary ClipLibrary::Parse(std::string_view text, std::string_view source,
                                std::vector<std::string>& errors) {
   ClipLibrary library;
-  const std::string where(source);
+  const std::string file(source);
+  const auto report = [&errors, &file](const std::string& path, const std::string& message) {
+    errors.push_back(ContentIssue{file, path, message}.ToText());
+  };
   Json root;
   try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    const std::string what = e.what();
-    const std::size_t close = what.find("] ");
-    errors.push_back(where + ": not valid JSON: " +
-                     (close == std::string::npos ? what : what.substr(close + 2)));
+    root = ParseContentJson(text, file);
+  } catch (const ContentError& e) {
+    errors.emplace_back(e.what());
     return library;
   }
   const Json* clips = root.is_object() && root.contains("clips") ? &root["clips"] : nullptr;
   if (!clips || !clips->is_array()) {
-    errors.push_back(where + ": expected an object with a \"clips\" array");
+    report("", "expected an object with a \"clips\" array");
     return library;
   }
   for (std::size_t i = 0; i < clips->size(); ++i) {
     const Json& entry = (*clips)[i];
-    std::string at = where + ": clips[" + std::to_string(i) + "]";
+    const std::string path = JsonPointerChild("/clips", i);
+    // The clip's name leads its messages, so a reader finds it without counting entries.
+    std::string of;
     if (entry.is_object() && entry.contains("name") && entry["name"].is_string())
-      at.append(" ").append(Quoted(entry["name"].get_ref<const std::string&>()));
+      of = "clip " + Quoted(entry["name"].get_ref<const std::string&>()) + ": ";
     AudioClip clip;
-    std::string error;
-    std::vector<std::string> notes;
-    if (!ReadClip(entry, clip, error, notes)) {
-      errors.push_back(Concat({at, ": ", error}));
+    ClipProblem problem;
+    std::vector<ClipProblem> notes;
+    if (!ReadClip(entry, path, clip, problem, notes)) {
+      report(problem.path, of + problem.message);
       continue;
     }
-    for (const auto& n : notes) errors.push_back(Concat({at, ": ", n}));
+    for (const auto& n : notes) report(n.path, of + n.message);
     if (library.clips_.count(clip.name) > 0) {
-      errors.push_back(at + ": the name is used twice; the first clip is kept");
+      report(path, of + "the name is used twice; the first clip is kept");
       continue;
     }
     library.clips_.emplace(clip.name, std::move(clip));
@@ -268,14 +273,12 @@ ClipLibrary ClipLibrary::Parse(std::string_view text, std::string_view source,
 }
 
 ClipLibrary ClipLibrary::Load(const std::filesystem::path& path, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(path.string() + ": cannot open the audio clips (missing or unreadable)");
+  try {
+    return Parse(ReadContentText(path, path.string()), path.string(), errors);
+  } catch (const ContentError& e) {
+    errors.emplace_back(e.what());
     return {};
   }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return Parse(contents.str(), path.string(), errors);
 }
 
 const AudioClip* ClipLibrary::Find(std::string_view name) const {

@@ -48,7 +48,8 @@ class AbilityFieldReader {
     if (it == j_.end()) return;
     used_.emplace_back(key);
     try {
-      out = it->template get<T>();
+      ReadContext none;
+      FieldCodec<T>::Read(*it, out, none);
     } catch (const std::exception& e) {
       throw FieldError("\"" + std::string(key) + "\": " + e.what());
     }

@@ -18,7 +18,7 @@ void IslandGround::OnCreated() {
   IslandParams params;
   try {
     params = LoadIslandParams(content->Root() / islandFile);
-  } catch (const IslandParamsError& e) {
+  } catch (const ContentError& e) {
     GetEngine().GetLog().Error("IslandGround " + Object().Path() + ": " + e.what());
     return;
   }

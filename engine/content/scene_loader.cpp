@@ -1,11 +1,11 @@
 #include "engine/content/scene_loader.h"
 
+#include "engine/content/content_json.h"
+#include "engine/core/json_number.h"
 #include "engine/core/json_path.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace engine {
 
@@ -44,11 +44,13 @@ struct ContentLibrary::BuildState {
 namespace {
 
 glm::vec3 ReadVec3(const Json& j, const std::string& file, const std::string& path) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
-      !j[2].is_number()) {
-    throw ContentError(file, path, "expected an array of three numbers");
+  const auto part = [&j](std::size_t i) { return JsonNumberAs<float>(j[i]); };
+  if (!j.is_array() || j.size() != 3 || !part(0) || !part(1) || !part(2)) {
+    throw ContentError(file, path,
+                       "expected an array of three numbers (each " +
+                           JsonNumberExpectation<float>() + "), got " + j.dump());
   }
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  return {*part(0), *part(1), *part(2)};
 }
 
 const char* TypeName(const Json& j) {
@@ -68,15 +70,9 @@ const Json& ContentLibrary::Read(const std::string& relativePath) const {
     throw ContentError(relativePath, "", "content paths must stay inside the content folder");
   }
   const auto full = root_ / rel;
-  std::ifstream in(full);
-  if (!in) throw ContentError(relativePath, "", "cannot open " + full.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return cache_[relativePath] = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    throw ContentError(relativePath, "", std::string("not valid JSON: ") + e.what());
-  }
+  // Parsed before it enters the cache, so a broken file leaves nothing behind.
+  Json doc = ParseContentJson(ReadContentText(full, relativePath), relativePath);
+  return cache_[relativePath] = std::move(doc);
 }
 
 namespace {
@@ -180,6 +176,11 @@ GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const 
                                         GameObject* parent) const {
   if (!j.is_object())
     throw ContentError(build.file, path, std::string("expected an object, found ") + TypeName(j));
+  for (const char* key : {"name", "tag"}) {
+    if (const auto it = j.find(key); it != j.end() && !it->is_string()) {
+      throw ContentError(build.file, JsonPointerChild(path, key), "expected a string");
+    }
+  }
   GameObject* object = nullptr;
   if (const auto t = j.find("template"); t != j.end()) {
     if (!t->is_string())
@@ -195,12 +196,22 @@ GameObject* ContentLibrary::BuildObject(BuildState& build, const Json& j, const 
 void ContentLibrary::FillObject(BuildState& build, const Json& j, const std::string& path,
                                 GameObject& target) const {
   GameObject* object = &target;
-  try {
-    if (j.contains("name")) object->SetName(j.at("name").get<std::string>());
-    if (j.contains("tag")) object->SetTag(j.at("tag").get<std::string>());
-    if (j.contains("layer")) object->SetLayer(j.at("layer").get<int>());
-  } catch (const Json::exception& e) {
-    throw ContentError(build.file, path, std::string("bad name, tag or layer: ") + e.what());
+  if (!j.is_object())
+    throw ContentError(build.file, path, std::string("expected an object, found ") + TypeName(j));
+  for (const char* key : {"name", "tag"}) {
+    if (const auto it = j.find(key); it != j.end() && !it->is_string()) {
+      throw ContentError(build.file, JsonPointerChild(path, key), "expected a string");
+    }
+  }
+  if (j.contains("name")) object->SetName(j["name"].get<std::string>());
+  if (j.contains("tag")) object->SetTag(j["tag"].get<std::string>());
+  if (const auto it = j.find("layer"); it != j.end()) {
+    const auto layer = JsonNumberAs<int>(*it);
+    if (!layer) {
+      throw ContentError(build.file, path + "/layer",
+                         "expected " + JsonNumberExpectation<int>() + ", got " + it->dump());
+    }
+    object->SetLayer(*layer);
   }
   Transform& t = object->GetTransform();
   if (j.contains("position"))
@@ -253,7 +264,12 @@ void ContentLibrary::BuildComponent(BuildState& build, GameObject& object, const
     }
     component = object.AddComponent(std::move(created));
   }
-  if (j.contains("enabled")) component->SetEnabled(j["enabled"].get<bool>());
+  if (const auto it = j.find("enabled"); it != j.end()) {
+    if (!it->is_boolean()) {
+      throw ContentError(build.file, path + "/enabled", "expected true or false");
+    }
+    component->SetEnabled(it->get<bool>());
+  }
   const auto fields = j.find("fields");
   if (fields == j.end()) return;
   if (!fields->is_object()) throw ContentError(build.file, path + "/fields", "expected an object");

@@ -12,11 +12,12 @@ double detail::FloatForJson(float value) {
 }
 
 void FieldCodec<glm::vec3>::Read(const Json& j, glm::vec3& out, ReadContext&) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
-      !j[2].is_number()) {
-    throw FieldError("expected an array of three numbers");
+  const auto part = [&j](std::size_t i) { return JsonNumberAs<float>(j[i]); };
+  if (!j.is_array() || j.size() != 3 || !part(0) || !part(1) || !part(2)) {
+    throw FieldError("expected an array of three numbers (each " + JsonNumberExpectation<float>() +
+                     "), got " + j.dump());
   }
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  out = {*part(0), *part(1), *part(2)};
 }
 
 void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, ReadContext& ctx) {

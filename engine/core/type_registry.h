@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/enum_names.h"
+#include "engine/core/json_number.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -26,6 +27,14 @@ class FieldError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// `j` as T; throws FieldError saying what was expected when it is not a number that fits T.
+template <JsonNumberType T>
+T ReadJsonNumber(const Json& j) {
+  const auto n = JsonNumberAs<T>(j);
+  if (!n) throw FieldError("expected " + JsonNumberExpectation<T>() + ", got " + j.dump());
+  return *n;
+}
 
 // What a field reader may need beyond the value: finding objects named in the value, and
 // running work after every object of the scene exists (references).
@@ -42,7 +51,8 @@ template <typename T>
 struct IsAssetType : std::false_type {};
 
 // How a field of type T is read from and written to JSON. The default uses nlohmann's
-// conversions; references to scene objects and components are resolved by path.
+// conversions, numbers checked against T's range; references to scene objects and components are
+// resolved by path.
 template <typename T>
 struct FieldCodec {
   static void Read(const Json& j, T& out, ReadContext& ctx) {
@@ -55,7 +65,11 @@ struct FieldCodec {
         return;
       }
     }
-    out = j.get<T>();
+    if constexpr (JsonNumberType<T>) {
+      out = ReadJsonNumber<T>(j);
+    } else {
+      out = j.get<T>();
+    }
   }
   static Json Write(const T& value);
 };

@@ -1,15 +1,15 @@
 #include "engine/inventory/item_content.h"
 
-#include "engine/core/json_path.h"
-
 #include <algorithm>
-#include <fstream>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
+
+#include "engine/content/content_issues.h"
+#include "engine/content/content_json.h"
+#include "engine/core/json_number.h"
+#include "engine/core/json_path.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,26 +18,6 @@
 namespace engine::inventory {
 
 using nlohmann::json;
-
-std::string ContentIssue::ToText() const {
-  std::string text = file;
-  if (!path.empty()) text += ": " + path;
-  return text + ": " + message;
-}
-
-namespace {
-
-std::string JoinIssues(const std::vector<ContentIssue>& issues) {
-  std::string text = "item content has " + std::to_string(issues.size()) +
-                     (issues.size() == 1 ? " error" : " errors");
-  for (const auto& issue : issues) text += "\n  " + issue.ToText();
-  return text;
-}
-
-}  // namespace
-
-ItemContentError::ItemContentError(std::vector<ContentIssue> issues)
-    : std::runtime_error(JoinIssues(issues)), issues_(std::move(issues)) {}
 
 namespace {
 
@@ -49,42 +29,25 @@ std::string Child(const std::string& path, std::size_t index) {
   return engine::JsonPointerChild(path, index);
 }
 
-// What a value is, for "expected X, got Y".
 std::string Describe(const json& value) {
-  switch (value.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return value.get<bool>() ? "true" : "false";
-    case json::value_t::string:
-      return "the string " + value.dump();
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
-      return "the number " + value.dump();
-    case json::value_t::object:
-      return "an object";
-    case json::value_t::array:
-      return "a list";
-    default:
-      return "an unreadable value";
-  }
+  return engine::DescribeJson(value);
 }
 
+// Whole numbers written as such: 2.0 is not an amount.
 std::optional<int> AsInt(const json& value) {
   if (!value.is_number_integer()) return std::nullopt;
-  const auto n = value.get<std::int64_t>();
-  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int>(n);
+  return engine::JsonNumberAs<int>(value);
 }
 
 std::optional<std::uint32_t> AsId(const json& value) {
   if (!value.is_number_integer()) return std::nullopt;
-  const auto n = value.get<std::int64_t>();
-  if (n < 1 || n > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  return static_cast<std::uint32_t>(n);
+  const auto n = engine::JsonNumberAs<std::uint32_t>(value);
+  if (!n || *n < 1) return std::nullopt;
+  return n;
+}
+
+std::optional<float> AsFloat(const json& value) {
+  return engine::JsonNumberAs<float>(value);
 }
 
 struct Place {
@@ -137,18 +100,21 @@ class Loader {
   void Read(const ContentSource& source);
   void Resolve();
   ItemContentSummary Commit();
-  std::vector<ContentIssue>& Issues() { return issues_; }
+  engine::ContentIssues& Issues() { return issues_; }
 
  private:
   void Issue(const std::string& file, const std::string& path, std::string message) {
-    issues_.push_back({file, path, std::move(message)});
+    issues_.Add(file, path, std::move(message));
   }
-  // Reports members of `object` that are not in `allowed`.
   void CheckKeys(const std::string& file, const std::string& path, const json& object,
-                 std::initializer_list<std::string_view> allowed, std::string_view what);
+                 std::initializer_list<std::string_view> allowed, std::string_view what) {
+    issues_.CheckKeys(file, path, object, allowed, what);
+  }
   std::optional<std::string> RequiredString(const std::string& file, const std::string& path,
                                             const json& object, const char* key,
-                                            std::string_view what);
+                                            std::string_view what) {
+    return issues_.RequiredString(file, path, object, key, what);
+  }
 
   void ReadDeclarations(const std::string& file, const json& section);
   std::optional<AttributeDeclaration> ReadDeclaration(const std::string& file,
@@ -183,7 +149,7 @@ class Loader {
   void CheckDefinitionLoops();
 
   InventoryRegistry& registry_;
-  std::vector<ContentIssue> issues_;
+  engine::ContentIssues issues_;
   std::vector<std::unique_ptr<json>> documents_;
   int files_ = 0;
   std::map<std::string, StagedDeclaration, std::less<>> declarations_;
@@ -196,48 +162,12 @@ class Loader {
   std::map<RecipeId, std::size_t> recipeIds_;
 };
 
-void Loader::CheckKeys(const std::string& file, const std::string& path, const json& object,
-                       std::initializer_list<std::string_view> allowed, std::string_view what) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
-    std::string list;
-    for (auto a : allowed) {
-      list += list.empty() ? "\"" : ", \"";
-      list += a;
-      list += "\"";
-    }
-    std::string message = "unknown member \"" + key + "\" of ";
-    message += what;
-    message += " (expected " + list + ")";
-    Issue(file, Child(path, key), std::move(message));
-  }
-}
-
-std::optional<std::string> Loader::RequiredString(const std::string& file, const std::string& path,
-                                                  const json& object, const char* key,
-                                                  std::string_view what) {
-  auto it = object.find(key);
-  if (it == object.end()) {
-    Issue(file, path, std::string(what) + " has no \"" + key + "\"");
-    return std::nullopt;
-  }
-  if (!it->is_string() || it->get<std::string>().empty()) {
-    Issue(file, Child(path, key), "expected a non-empty string, got " + Describe(*it));
-    return std::nullopt;
-  }
-  return it->get<std::string>();
-}
-
 void Loader::Read(const ContentSource& source) {
   ++files_;
   const std::string& file = source.file;
-  auto document = std::make_unique<json>();
-  try {
-    *document = json::parse(source.text);
-  } catch (const json::parse_error& e) {
-    Issue(file, "", std::string("not valid JSON: ") + e.what());
-    return;
-  }
+  auto parsed = issues_.Parse(source.text, file);
+  if (!parsed) return;
+  auto document = std::make_unique<json>(std::move(*parsed));
   if (!document->is_object()) {
     Issue(file, "",
           "expected an object with \"attributes\", \"categories\", \"definitions\" or "
@@ -606,12 +536,14 @@ std::optional<AttributeScalar> Loader::ReadFieldValue(const std::string& file,
   }
   switch (field.type) {
     case AttributeType::Float:
-      if (value.is_number()) return AttributeScalar(value.get<float>());
-      Issue(file, path, "expected a number, got " + Describe(value));
+      if (auto n = AsFloat(value)) return AttributeScalar(*n);
+      Issue(file, path,
+            "expected " + engine::JsonNumberExpectation<float>() + ", got " + Describe(value));
       return std::nullopt;
     case AttributeType::Int:
       if (auto n = AsInt(value)) return AttributeScalar(*n);
-      Issue(file, path, "expected a whole number, got " + Describe(value));
+      Issue(file, path,
+            "expected " + engine::JsonNumberExpectation<int>() + ", got " + Describe(value));
       return std::nullopt;
     case AttributeType::Bool:
       if (value.is_boolean()) return AttributeScalar(value.get<bool>());
@@ -631,12 +563,14 @@ std::optional<AttributeValue> Loader::ReadValue(const std::string& file, const s
   const std::string of = " for attribute \"" + name + "\" of " + std::string(owner);
   switch (declaration.type) {
     case AttributeType::Float:
-      if (value.is_number()) return AttributeValue(value.get<float>());
-      Issue(file, path, "expected a number" + of + ", got " + Describe(value));
+      if (auto n = AsFloat(value)) return AttributeValue(*n);
+      Issue(file, path,
+            "expected " + engine::JsonNumberExpectation<float>() + of + ", got " + Describe(value));
       return std::nullopt;
     case AttributeType::Int:
       if (auto n = AsInt(value)) return AttributeValue(*n);
-      Issue(file, path, "expected a whole number" + of + ", got " + Describe(value));
+      Issue(file, path,
+            "expected " + engine::JsonNumberExpectation<int>() + of + ", got " + Describe(value));
       return std::nullopt;
     case AttributeType::Bool:
       if (value.is_boolean()) return AttributeValue(value.get<bool>());
@@ -883,25 +817,22 @@ ItemContentSummary LoadItemContent(InventoryRegistry& registry,
   Loader loader(registry);
   for (const auto& source : sources) loader.Read(source);
   loader.Resolve();
-  if (!loader.Issues().empty()) throw ItemContentError(std::move(loader.Issues()));
+  loader.Issues().ThrowIfAny();
   return loader.Commit();
 }
 
 ItemContentSummary LoadItemContentFiles(InventoryRegistry& registry,
                                         const std::vector<std::filesystem::path>& files) {
   std::vector<ContentSource> sources;
-  std::vector<ContentIssue> unreadable;
+  engine::ContentIssues unreadable;
   for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      unreadable.push_back({file.string(), "", "cannot be opened"});
-      continue;
+    try {
+      sources.push_back({file.string(), engine::ReadContentText(file, file.string())});
+    } catch (const engine::ContentError& e) {
+      unreadable.Add(e);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    sources.push_back({file.string(), text.str()});
   }
-  if (!unreadable.empty()) throw ItemContentError(std::move(unreadable));
+  unreadable.ThrowIfAny();
   return LoadItemContent(registry, sources);
 }
 
@@ -909,7 +840,7 @@ ItemContentSummary LoadItemContentDirectory(InventoryRegistry& registry,
                                             const std::filesystem::path& directory) {
   std::error_code error;
   if (!std::filesystem::is_directory(directory, error)) {
-    throw ItemContentError({{directory.string(), "", "is not a directory"}});
+    throw engine::ContentError(directory.string(), "", "is not a directory");
   }
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
@@ -917,7 +848,7 @@ ItemContentSummary LoadItemContentDirectory(InventoryRegistry& registry,
       files.push_back(entry.path());
   }
   if (error)
-    throw ItemContentError({{directory.string(), "", "cannot be listed: " + error.message()}});
+    throw engine::ContentError(directory.string(), "", "cannot be listed: " + error.message());
   std::sort(files.begin(), files.end());
   return LoadItemContentFiles(registry, files);
 }

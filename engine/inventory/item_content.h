@@ -17,34 +17,17 @@
 // definition sets must be declared (in any file of the load), so a misspelt name is an error
 // rather than a silently missing value. Names refer across files; ids must be unique and
 // not 0. Loading is all or nothing: every problem of every file is collected, and when there
-// is any the registry is left untouched and ItemContentError lists them all.
+// is any the registry is left untouched and one engine::ContentError lists them all.
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/content/content_error.h"
 
 namespace engine::inventory {
 
 class InventoryRegistry;
-
-struct ContentIssue {
-  std::string file;
-  std::string path;  // JSON pointer into the file, "" for the whole file
-  std::string message;
-
-  // "file: path: message"
-  std::string ToText() const;
-};
-
-class ItemContentError : public std::runtime_error {
- public:
-  explicit ItemContentError(std::vector<ContentIssue> issues);
-  const std::vector<ContentIssue>& Issues() const { return issues_; }
-
- private:
-  std::vector<ContentIssue> issues_;
-};
 
 struct ContentSource {
   std::string file;  // the name errors show
@@ -59,7 +42,7 @@ struct ItemContentSummary {
   int recipes = 0;
 };
 
-// Throws ItemContentError.
+// Throws engine::ContentError.
 ItemContentSummary LoadItemContent(InventoryRegistry& registry,
                                    const std::vector<ContentSource>& sources);
 ItemContentSummary LoadItemContentFiles(InventoryRegistry& registry,

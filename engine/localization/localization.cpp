@@ -3,8 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "engine/content/content_json.h"
+#include "engine/core/json_path.h"
 
 namespace engine::localization {
 namespace {
@@ -32,20 +33,13 @@ bool IsLocaleCode(std::string_view code) {
   });
 }
 
-bool ReadText(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  out = contents.str();
-  return !in.bad();
-}
-
 // Reads a required, non-empty text field of a locale entry.
-bool ReadField(const Json& entry, const char* field, std::string& out, std::string& error) {
+bool ReadField(const Json& entry, const std::string& path, const char* field, std::string& out,
+               ContentIssue& error) {
   const auto it = entry.find(field);
   if (it == entry.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
-    error = std::string("expected \"") + field + "\" as a non-empty text";
+    error.path = it == entry.end() ? path : JsonPointerChild(path, field);
+    error.message = std::string("expected \"") + field + "\" as a non-empty text";
     return false;
   }
   out = it->get<std::string>();
@@ -65,37 +59,32 @@ Localization::Localization(Log& log, std::filesystem::path contentDirectory)
 void Localization::LoadLocales() {
   const std::filesystem::path path = directory_ / "locales.json";
   const std::string where = path.string();
-  std::string text;
   Json root;
-  if (!ReadText(path, text)) {
-    log_.Error(where + ": cannot open the list of locales (missing or unreadable)");
-  } else {
-    try {
-      root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      const std::string what = e.what();
-      log_.Error(where + ": not valid JSON: " + what.substr(what.find("] ") + 2));
-    }
+  try {
+    root = ReadContentJson(path);
+  } catch (const ContentError& e) {
+    log_.Error(e.what());
   }
   const Json* list = nullptr;
   if (root.is_object() && root.contains("locales") && root["locales"].is_array()) {
     list = &root["locales"];
   } else if (!root.is_null()) {
-    log_.Error(where + ": expected an object with a \"locales\" array");
+    log_.Error(where + ": /: expected an object with a \"locales\" array");
   }
   for (std::size_t i = 0; list && i < list->size(); ++i) {
     const Json& entry = (*list)[i];
-    const std::string at = where + ": locales[" + std::to_string(i) + "]: ";
+    const std::string path = JsonPointerChild("/locales", i);
+    const std::string at = where + ": " + path + ": ";
     Locale locale;
-    std::string error;
+    ContentIssue error{where, path, {}};
     if (!entry.is_object()) {
       log_.Error(at + "expected an object with \"code\", \"englishName\" and \"nativeName\"");
       continue;
     }
-    if (!ReadField(entry, "code", locale.code, error) ||
-        !ReadField(entry, "englishName", locale.englishName, error) ||
-        !ReadField(entry, "nativeName", locale.nativeName, error)) {
-      log_.Error(at + error);
+    if (!ReadField(entry, path, "code", locale.code, error) ||
+        !ReadField(entry, path, "englishName", locale.englishName, error) ||
+        !ReadField(entry, path, "nativeName", locale.nativeName, error)) {
+      log_.Error(error.ToText());
       continue;
     }
     if (!IsLocaleCode(locale.code)) {

@@ -2,18 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <set>
-#include <sstream>
+#include "engine/content/content_json.h"
+#include "engine/core/json_path.h"
 
 namespace engine::localization {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
 
 const char* KindOf(const Json& j) {
   switch (j.type()) {
@@ -36,48 +31,40 @@ const char* KindOf(const Json& j) {
   }
 }
 
-// nlohmann's message without its "[json.exception.parse_error.101] " prefix; the rest
-// names the line and column.
-std::string ParseErrorText(const Json::parse_error& e) {
-  std::string what = e.what();
-  const std::size_t close = what.find("] ");
-  return close == std::string::npos ? what : what.substr(close + 2);
-}
-
 }  // namespace
 
 StringTable StringTable::Parse(std::string_view text, std::string_view source,
                                std::vector<std::string>& errors) {
   StringTable table;
   const std::string where(source);
-  // Duplicate keys are legal JSON but in a string table they mean a lost translation.
-  std::set<std::string, std::less<>> seen;
-  auto noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::key && depth == 1) {
-      const auto& key = parsed.get_ref<const std::string&>();
-      if (!seen.insert(key).second)
-        errors.push_back(where + ": key " + Quoted(key) + " is given twice; the last text is used");
-    }
-    return true;
+  const auto report = [&errors, &where](const std::string& path, const std::string& message) {
+    errors.push_back(ContentIssue{where, path, message}.ToText());
   };
+  // Duplicate keys are legal JSON but in a string table they mean a lost translation.
+  std::vector<std::string> repeated;
   Json root;
   try {
-    root = Json::parse(text.begin(), text.end(), noteKeys);
-  } catch (const Json::parse_error& e) {
-    errors.push_back(where + ": not valid JSON: " + ParseErrorText(e));
+    root = ParseContentJson(text, where, &repeated);
+  } catch (const ContentError& e) {
+    errors.emplace_back(e.what());
     return table;
   }
+  for (const auto& path : repeated) {
+    // Only the table's own keys: anything deeper is already refused below.
+    if (path.find('/', 1) == std::string::npos) {
+      report(path, "the key is given twice; the last text is used");
+    }
+  }
   if (!root.is_object()) {
-    errors.push_back(where + ": expected an object of key to text at the top level, found " +
-                     KindOf(root));
+    report("", std::string("expected an object of key to text at the top level, found ") +
+                   KindOf(root));
     return table;
   }
   for (const auto& [key, value] : root.items()) {
     if (key.empty()) {
-      errors.push_back(where + ": an entry has an empty key");
+      report(JsonPointerChild("", key), "an entry has an empty key");
     } else if (!value.is_string()) {
-      errors.push_back(where + ": key " + Quoted(key) + ": expected a text, found " +
-                       KindOf(value));
+      report(JsonPointerChild("", key), std::string("expected a text, found ") + KindOf(value));
     } else {
       table.entries_.emplace(key, value.get<std::string>());
     }
@@ -86,18 +73,12 @@ StringTable StringTable::Parse(std::string_view text, std::string_view source,
 }
 
 StringTable StringTable::Load(const std::filesystem::path& path, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(path.string() + ": cannot open the string table (missing or unreadable)");
+  try {
+    return Parse(ReadContentText(path, path.string()), path.string(), errors);
+  } catch (const ContentError& e) {
+    errors.emplace_back(e.what());
     return {};
   }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) {
-    errors.push_back(path.string() + ": reading the string table failed");
-    return {};
-  }
-  return Parse(contents.str(), path.string(), errors);
 }
 
 const std::string* StringTable::Find(std::string_view key) const {

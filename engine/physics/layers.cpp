@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/type_registry.h"
+
 namespace engine::physics {
 
 namespace {
@@ -61,7 +63,7 @@ void LayerTable::Read(const nlohmann::json& names) {
       throw std::invalid_argument("layer " + Quoted(name) + ": expected a layer number");
     }
     try {
-      SetName(number.get<int>(), name);
+      SetName(ReadJsonNumber<int>(number), name);
     } catch (const std::invalid_argument& e) {
       throw std::invalid_argument("layer " + Quoted(name) + ": " + e.what());
     }
@@ -87,9 +89,9 @@ LayerMask LayerTable::ParseMask(const nlohmann::json& value) const {
       return LayerBit(*layer);
     }
     if (entry.is_number_integer()) {
-      const int layer = entry.get<int>();
+      const auto layer = JsonNumberAs<int>(entry).value_or(-1);
       if (layer < 0 || layer >= kLayerCount) {
-        throw std::invalid_argument("layer " + std::to_string(layer) + " is outside 0..31");
+        throw std::invalid_argument("layer " + entry.dump() + " is outside 0..31");
       }
       return LayerBit(layer);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_number.h"
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/world_impl.h"
 
@@ -534,9 +535,9 @@ Engine& PhysicsWorld::GetEngine() const {
 namespace {
 int ReadLayer(const nlohmann::json& value, const LayerTable& layers) {
   if (value.is_number_integer()) {
-    const int layer = value.get<int>();
+    const auto layer = JsonNumberAs<int>(value).value_or(-1);
     if (layer < 0 || layer >= kLayerCount) {
-      throw std::invalid_argument("layer " + std::to_string(layer) + " is outside 0..31");
+      throw std::invalid_argument("layer " + value.dump() + " is outside 0..31");
     }
     return layer;
   }
@@ -568,10 +569,11 @@ void PhysicsWorld::Configure(const nlohmann::json& settings) {
   if (settings.contains("gravity")) {
     const auto& g = settings["gravity"];
     if (!g.is_array() || g.size() != 3 ||
-        !std::all_of(g.begin(), g.end(), [](const auto& v) { return v.is_number(); })) {
-      throw std::invalid_argument(where + "gravity: expected [x, y, z]");
+        !std::all_of(g.begin(), g.end(), [](const auto& v) { return JsonNumberAs<float>(v); })) {
+      throw std::invalid_argument(where + "gravity: expected [x, y, z], got " + g.dump());
     }
-    SetGravity({g[0].get<float>(), g[1].get<float>(), g[2].get<float>()});
+    SetGravity(
+        {*JsonNumberAs<float>(g[0]), *JsonNumberAs<float>(g[1]), *JsonNumberAs<float>(g[2])});
   }
   if (settings.contains("ignoreLayerCollisions")) {
     const auto& pairs = settings["ignoreLayerCollisions"];

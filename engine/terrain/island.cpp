@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
+#include "engine/content/content_fields.h"
+#include "engine/content/content_json.h"
+#include "engine/core/json_number.h"
 #include "engine/terrain/noise.h"
 
 namespace engine {
@@ -130,99 +130,29 @@ Island GenerateIsland(const IslandParams& params) {
 
 namespace {
 
-// Reads the fields of one JSON object; every error names the source, the key path and what
-// was expected. Unknown keys are errors too, so a misspelt key does not pass unnoticed.
-class Fields {
- public:
-  Fields(const Json& object, std::string path, const std::string& source)
-      : object_(object), path_(std::move(path)), source_(source) {
-    if (!object.is_object()) Fail(path_.empty() ? "(top level)" : path_, "expected an object");
-  }
+using Fields = ContentFields;
 
-  [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
-    throw IslandParamsError(source_ + ": " + key + ": " + what);
+std::uint64_t ReadSeed(const Fields& f, const char* key) {
+  const Json* v = f.Find(key);
+  if (!v) f.Fail(key, "missing (the island's seed is required)");
+  const auto seed = JsonNumberAs<std::uint64_t>(*v);
+  if (!v->is_number_integer() || !seed) {
+    f.Fail(key, "expected a non-negative integer, got " + v->dump());
   }
-  std::string Key(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
-  const Json* Find(const char* key) const {
-    auto it = object_.find(key);
-    return it == object_.end() ? nullptr : &*it;
-  }
-  // The nested object at `key`, read with the same source and a longer path.
-  Fields Child(const Json& value, const std::string& key) const { return {value, key, source_}; }
+  return *seed;
+}
 
-  float Number(const char* key, float fallback, float min, float max) const {
-    const Json* v = Find(key);
-    if (!v) return fallback;
-    if (!v->is_number()) Fail(Key(key), "expected a number, got " + v->dump());
-    const double d = v->get<double>();
-    if (d < min || d > max) {
-      Fail(Key(key),
-           "expected a number from " + Text(min) + " to " + Text(max) + ", got " + v->dump());
-    }
-    return static_cast<float>(d);
+// "#rrggbb": the island's colours have no alpha.
+glm::vec3 ReadRgb(const Fields& f, const char* key, glm::vec3 fallback) {
+  const Json* v = f.Find(key);
+  if (!v) return fallback;
+  glm::vec4 c;
+  if (!v->is_string() || v->get_ref<const std::string&>().size() != 7 ||
+      !Fields::ParseColor(v->get<std::string>(), c)) {
+    f.Fail(key, "expected a colour \"#rrggbb\", got " + v->dump());
   }
-
-  int Integer(const char* key, int fallback, int min, int max) const {
-    const Json* v = Find(key);
-    if (!v) return fallback;
-    if (!v->is_number_integer() || v->get<std::int64_t>() < min || v->get<std::int64_t>() > max) {
-      Fail(Key(key), "expected an integer from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", got " + v->dump());
-    }
-    return v->get<int>();
-  }
-
-  std::uint64_t Seed(const char* key) const {
-    const Json* v = Find(key);
-    if (!v) Fail(Key(key), "missing (the island's seed is required)");
-    if (!v->is_number_unsigned()) {
-      Fail(Key(key), "expected a non-negative integer, got " + v->dump());
-    }
-    return v->get<std::uint64_t>();
-  }
-
-  std::string String(const char* key) const {
-    const Json* v = Find(key);
-    if (!v) Fail(Key(key), "missing");
-    if (!v->is_string() || v->get<std::string>().empty()) {
-      Fail(Key(key), "expected a non-empty string, got " + v->dump());
-    }
-    return v->get<std::string>();
-  }
-
-  glm::vec3 Color(const char* key, glm::vec3 fallback) const {
-    const Json* v = Find(key);
-    if (!v) return fallback;
-    const std::string text = v->is_string() ? v->get<std::string>() : std::string();
-    unsigned value = 0;
-    const char* end = text.data() + text.size();
-    if (text.size() != 7 || text[0] != '#' ||
-        std::from_chars(text.data() + 1, end, value, 16).ptr != end) {
-      Fail(Key(key), "expected a colour \"#rrggbb\", got " + v->dump());
-    }
-    return glm::vec3((value >> 16) & 255U, (value >> 8) & 255U, value & 255U) / 255.0F;
-  }
-
-  void AllowOnly(std::initializer_list<const char*> known) const {
-    for (const auto& item : object_.items()) {
-      const std::string& key = item.key();
-      if (std::none_of(known.begin(), known.end(), [&key](const char* k) { return key == k; })) {
-        Fail(path_.empty() ? key : path_ + "." + key, "unknown key");
-      }
-    }
-  }
-
- private:
-  static std::string Text(float v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-  }
-
-  const Json& object_;
-  std::string path_;
-  const std::string& source_;
-};
+  return glm::vec3(c);
+}
 
 IslandNoise ReadNoise(const Fields& f) {
   f.AllowOnly({"octaves", "featureSize", "lacunarity", "persistence"});
@@ -240,9 +170,9 @@ IslandFalloff ReadFalloff(const Fields& f) {
   fall.start = f.Number("start", fall.start, 0, 1);
   fall.end = f.Number("end", fall.end, 0, 1);
   fall.coastline = f.Number("coastline", fall.coastline, 0, 0.9F);
-  if (fall.start >= fall.end) f.Fail(f.Key("start"), "must be less than falloff.end");
+  if (fall.start >= fall.end) f.Fail("start", "must be less than falloff.end");
   if (fall.end > 1 - fall.coastline) {
-    f.Fail(f.Key("end"), "must be at most 1 - falloff.coastline, or the borders are not sea");
+    f.Fail("end", "must be at most 1 - falloff.coastline, or the borders are not sea");
   }
   return fall;
 }
@@ -254,8 +184,8 @@ void ReadTerrain(const Fields& f, IslandParams& p) {
   p.heightScale = f.Number("heightScale", p.heightScale, 0.01F, 10000);
   p.seaLevel = f.Number("seaLevel", p.seaLevel, -10000, 10000);
   p.seaDepth = f.Number("seaDepth", p.seaDepth, 0.01F, 10000);
-  if (const Json* n = f.Find("noise")) p.noise = ReadNoise(f.Child(*n, f.Key("noise")));
-  if (const Json* fl = f.Find("falloff")) p.falloff = ReadFalloff(f.Child(*fl, f.Key("falloff")));
+  if (const Json* n = f.Find("noise")) p.noise = ReadNoise(f.Child(*n, "noise"));
+  if (const Json* fl = f.Find("falloff")) p.falloff = ReadFalloff(f.Child(*fl, "falloff"));
 }
 
 IslandLakeParams ReadLake(const Fields& f, float size) {
@@ -270,8 +200,8 @@ IslandLakeParams ReadLake(const Fields& f, float size) {
 IslandWaterLook ReadWater(const Fields& f) {
   f.AllowOnly({"seaColor", "lakeColor", "alpha"});
   IslandWaterLook w;
-  w.seaColor = f.Color("seaColor", w.seaColor);
-  w.lakeColor = f.Color("lakeColor", w.lakeColor);
+  w.seaColor = ReadRgb(f, "seaColor", w.seaColor);
+  w.lakeColor = ReadRgb(f, "lakeColor", w.lakeColor);
   w.alpha = f.Number("alpha", w.alpha, 0, 1);
   return w;
 }
@@ -282,20 +212,21 @@ ScatterRule ReadRule(const Fields& f) {
   ScatterRule r;
   r.kind = f.String("kind");
   r.count = f.Integer("count", -1, 0, 100000);
-  if (r.count < 0) f.Fail(f.Key("count"), "missing");
+  if (r.count < 0) f.Fail("count", "missing");
   r.minHeight = f.Number("minHeight", r.minHeight, -10000, 10000);
   r.maxHeight = f.Number("maxHeight", r.maxHeight, -10000, 1e9F);
   r.maxSlope = f.Number("maxSlope", r.maxSlope, 0, 90);
   r.spacing = f.Number("spacing", r.spacing, 0.1F, 1000);
   r.clustering = f.Number("clustering", r.clustering, 0, 1);
-  if (r.minHeight > r.maxHeight) f.Fail(f.Key("minHeight"), "must not exceed maxHeight");
+  if (r.minHeight > r.maxHeight) f.Fail("minHeight", "must not exceed maxHeight");
   if (const Json* s = f.Find("scale")) {
-    if (!s->is_array() || s->size() != 2 || !(*s)[0].is_number() || !(*s)[1].is_number() ||
-        (*s)[0].get<double>() <= 0 || (*s)[0].get<double>() > (*s)[1].get<double>()) {
-      f.Fail(f.Key("scale"), "expected [min, max] with 0 < min <= max, got " + s->dump());
+    const auto bound = [s](std::size_t i) { return JsonNumberAs<float>((*s)[i]); };
+    if (!s->is_array() || s->size() != 2 || !bound(0) || !bound(1) || *bound(0) <= 0 ||
+        *bound(0) > *bound(1)) {
+      f.Fail("scale", "expected [min, max] with 0 < min <= max, got " + s->dump());
     }
-    r.minScale = (*s)[0].get<float>();
-    r.maxScale = (*s)[1].get<float>();
+    r.minScale = *bound(0);
+    r.maxScale = *bound(1);
   }
   return r;
 }
@@ -303,16 +234,11 @@ ScatterRule ReadRule(const Fields& f) {
 }  // namespace
 
 IslandParams ParseIslandParams(const std::string& text, const std::string& source) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw IslandParamsError(source + ": not valid JSON: " + e.what());
-  }
+  const Json doc = ParseContentJson(text, source);
   const Fields top(doc, "", source);
   top.AllowOnly({"seed", "terrain", "lake", "water", "scatter"});
   IslandParams p;
-  p.seed = top.Seed("seed");
+  p.seed = ReadSeed(top, "seed");
   if (const Json* t = top.Find("terrain")) ReadTerrain(top.Child(*t, "terrain"), p);
   if (const Json* l = top.Find("lake")) {
     p.lake = l->is_null() ? std::nullopt : std::optional(ReadLake(top.Child(*l, "lake"), p.size));
@@ -321,18 +247,14 @@ IslandParams ParseIslandParams(const std::string& text, const std::string& sourc
   if (const Json* s = top.Find("scatter")) {
     if (!s->is_array()) top.Fail("scatter", "expected an array of rules, got " + s->dump());
     for (std::size_t i = 0; i < s->size(); ++i) {
-      p.scatter.push_back(ReadRule(top.Child((*s)[i], "scatter[" + std::to_string(i) + "]")));
+      p.scatter.push_back(ReadRule(top.Child((*s)[i], "scatter", i)));
     }
   }
   return p;
 }
 
 IslandParams LoadIslandParams(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IslandParamsError(path.string() + ": cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseIslandParams(text.str(), path.string());
+  return ParseIslandParams(ReadContentText(path, path.string()), path.string());
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/content_error.h"
 #include "engine/terrain/height_field.h"
 #include "engine/terrain/scatter.h"
 
@@ -78,14 +79,8 @@ struct Island {
   bool IsWater(float x, float z, float margin = 0) const;
 };
 
-// A parameter file that cannot be used; the text names the file, the key and what was
-// expected.
-class IslandParamsError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Reads parameters from JSON text; `source` names the text in errors (usually its path).
+// Throws engine::ContentError naming the file, the JSON path and what was expected.
 IslandParams ParseIslandParams(const std::string& text, const std::string& source);
 IslandParams LoadIslandParams(const std::filesystem::path& path);
 

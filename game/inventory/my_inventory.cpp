@@ -1,6 +1,7 @@
 #include "game/inventory/my_inventory.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 #include "engine/inventory/inventory_component.h"
 #include "engine/inventory/inventory_registry.h"
 #include "game/framework/models_holder.h"
@@ -20,8 +21,10 @@ void to_json(nlohmann::json& j, const InventorySlotConfig& c) {
 
 void from_json(const nlohmann::json& j, InventoryCollectionConfig& c) {
   j.at("name").get_to(c.name);
-  c.maxStacks = j.value("maxStacks", 0);
-  c.defaultMaxStackSize = j.value("defaultMaxStackSize", 99);
+  c.maxStacks = j.contains("maxStacks") ? engine::ReadJsonNumber<int>(j["maxStacks"]) : 0;
+  c.defaultMaxStackSize = j.contains("defaultMaxStackSize")
+                              ? engine::ReadJsonNumber<int>(j["defaultMaxStackSize"])
+                              : 99;
   c.slots = j.value("slots", std::vector<InventorySlotConfig>{});
 }
 

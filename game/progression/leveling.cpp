@@ -12,6 +12,8 @@
 #include "engine/content/content_error.h"
 #include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_number.h"
+#include "engine/core/json_path.h"
 #include "game/framework/models_holder.h"
 
 namespace Keldara {
@@ -33,12 +35,13 @@ int ReadCount(const nlohmann::json& entry, const char* key, const std::string& f
               const std::string& path, int minimum) {
   const auto it = entry.find(key);
   if (it == entry.end()) return 0;
-  if (!it->is_number_integer() || it->get<long long>() < minimum ||
-      it->get<long long>() > INT32_MAX) {
-    throw engine::ContentError(file, path + "/" + key,
-                               "expected a whole number of at least " + std::to_string(minimum));
+  const auto n = it->is_number_integer() ? engine::JsonNumberAs<int>(*it) : std::nullopt;
+  if (!n || *n < minimum) {
+    throw engine::ContentError(file, engine::JsonPointerChild(path, key),
+                               "expected a whole number from " + std::to_string(minimum) + " to " +
+                                   std::to_string(INT32_MAX) + ", got " + it->dump());
   }
-  return it->get<int>();
+  return *n;
 }
 
 PlayerLevelInfo ReadLevel(const nlohmann::json& entry, int expectedLevel, const std::string& file,
@@ -48,13 +51,13 @@ PlayerLevelInfo ReadLevel(const nlohmann::json& entry, int expectedLevel, const 
   if (!entry.is_object()) throw engine::ContentError(file, path, "expected a level object");
   for (const auto& [key, value] : entry.items()) {
     if (kKeys.count(key) == 0)
-      throw engine::ContentError(file, path + "/" + key, "unknown level field");
+      throw engine::ContentError(file, engine::JsonPointerChild(path, key), "unknown level field");
   }
   if (!entry.contains("level") || !entry.contains("experience")) {
     throw engine::ContentError(file, path, "a level needs \"level\" and \"experience\"");
   }
-  if (!entry["level"].is_number_integer() || entry["level"].get<long long>() != expectedLevel) {
-    throw engine::ContentError(file, path + "/level",
+  if (engine::JsonNumberAs<int>(entry["level"]) != expectedLevel) {
+    throw engine::ContentError(file, engine::JsonPointerChild(path, "level"),
                                "expected level " + std::to_string(expectedLevel) +
                                    " (levels run from 2 in order, without gaps)");
   }
@@ -63,9 +66,13 @@ PlayerLevelInfo ReadLevel(const nlohmann::json& entry, int expectedLevel, const 
   info.attributePoints = ReadCount(entry, "attributePoints", file, path, 0);
   info.craftPoints = ReadCount(entry, "craftPoints", file, path, 0);
   if (const auto it = entry.find("healthPoints"); it != entry.end()) {
-    if (!it->is_number())
-      throw engine::ContentError(file, path + "/healthPoints", "expected a number");
-    info.healthPoints = it->get<float>();
+    const auto points = engine::JsonNumberAs<float>(*it);
+    if (!points) {
+      throw engine::ContentError(
+          file, engine::JsonPointerChild(path, "healthPoints"),
+          "expected " + engine::JsonNumberExpectation<float>() + ", got " + it->dump());
+    }
+    info.healthPoints = *points;
   }
   return info;
 }
@@ -80,7 +87,7 @@ LevelInfoDictionary ParseLevelTable(const nlohmann::json& doc, const std::string
   LevelInfoDictionary table;
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const int level = static_cast<int>(i) + 2;
-    table.Set(level, ReadLevel(levels[i], level, file, "/levels/" + std::to_string(i)));
+    table.Set(level, ReadLevel(levels[i], level, file, engine::JsonPointerChild("/levels", i)));
   }
   return table;
 }

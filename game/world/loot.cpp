@@ -1,13 +1,13 @@
 #include "game/world/loot.h"
 
-#include "engine/core/json_path.h"
-
 #include <algorithm>
-#include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
+
+#include "engine/content/content_issues.h"
+#include "engine/content/content_json.h"
+#include "engine/core/json_number.h"
+#include "engine/core/json_path.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,13 +60,6 @@ void LootTables::Add(std::string name, RandomLootSettings settings) {
 
 namespace {
 
-std::string JoinIssues(const std::vector<inv::ContentIssue>& issues) {
-  std::string text = "loot content has " + std::to_string(issues.size()) +
-                     (issues.size() == 1 ? " error" : " errors");
-  for (const auto& issue : issues) text += "\n  " + issue.ToText();
-  return text;
-}
-
 std::string Child(const std::string& path, std::string_view key) {
   return engine::JsonPointerChild(path, key);
 }
@@ -79,7 +72,7 @@ std::string Child(const std::string& path, std::size_t index) {
 class LootReader {
  public:
   LootReader(const inv::InventoryRegistry& registry, std::string file,
-             std::vector<inv::ContentIssue>& issues)
+             engine::ContentIssues& issues)
       : registry_(registry), file_(std::move(file)), issues_(issues) {}
 
   struct Table {
@@ -104,7 +97,7 @@ class LootReader {
 
  private:
   void Issue(const std::string& path, std::string message) {
-    issues_.push_back({file_, path, std::move(message)});
+    issues_.Add(file_, path, std::move(message));
   }
 
   // Reports members outside `known`: a misspelt field must not quietly take its default.
@@ -124,11 +117,12 @@ class LootReader {
       if (required) Issue(path, std::string("missing \"") + key + "\"");
       return !required;
     }
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0) {
-      Issue(Child(path, key), "expected a weight: a number of 0 or more");
+    const auto weight = engine::JsonNumberAs<float>(*it);
+    if (!weight || *weight < 0) {
+      Issue(Child(path, key), "expected a weight: a number of 0 or more, got " + it->dump());
       return false;
     }
-    out = it->get<float>();
+    out = *weight;
     return true;
   }
 
@@ -138,12 +132,15 @@ class LootReader {
       Issue(path, std::string("missing \"") + key + "\"");
       return false;
     }
-    if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
-        it->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
-      Issue(Child(path, key), "expected a whole amount of 0 or more");
+    const auto amount =
+        it->is_number_integer() ? engine::JsonNumberAs<std::int32_t>(*it) : std::nullopt;
+    if (!amount || *amount < 0) {
+      Issue(Child(path, key), "expected a whole amount from 0 to " +
+                                  std::to_string(std::numeric_limits<std::int32_t>::max()) +
+                                  ", got " + it->dump());
       return false;
     }
-    out = static_cast<std::int32_t>(it->get<std::int64_t>());
+    out = *amount;
     return true;
   }
 
@@ -224,38 +221,32 @@ class LootReader {
 
   const inv::InventoryRegistry& registry_;
   std::string file_;
-  std::vector<inv::ContentIssue>& issues_;
+  engine::ContentIssues& issues_;
 };
 
 }  // namespace
 
-LootContentError::LootContentError(std::vector<inv::ContentIssue> issues)
-    : std::runtime_error(JoinIssues(issues)), issues_(std::move(issues)) {}
-
 LootTables LoadLootTables(const inv::InventoryRegistry& registry,
                           const std::vector<inv::ContentSource>& sources) {
-  std::vector<inv::ContentIssue> issues;
+  engine::ContentIssues issues;
   std::vector<std::pair<std::string, RandomLootSettings>> read;
   std::map<std::string, std::string> firstFile;
   for (const auto& source : sources) {
-    const json root = json::parse(source.text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-      issues.push_back({source.file, "", "not valid JSON"});
-      continue;
-    }
+    const auto root = issues.Parse(source.text, source.file);
+    if (!root) continue;
     std::vector<LootReader::Table> tables;
-    LootReader(registry, source.file, issues).Read(root, tables);
+    LootReader(registry, source.file, issues).Read(*root, tables);
     for (auto& table : tables) {
       const auto [it, fresh] = firstFile.emplace(table.name, source.file);
       if (!fresh) {
-        issues.push_back({source.file, Child("/lootTables", table.name),
-                          "loot table \"" + table.name + "\" is also defined in " + it->second});
+        issues.Add(source.file, Child("/lootTables", table.name),
+                   "loot table \"" + table.name + "\" is also defined in " + it->second);
         continue;
       }
       if (table.ok) read.emplace_back(table.name, std::move(table.settings));
     }
   }
-  if (!issues.empty()) throw LootContentError(std::move(issues));
+  issues.ThrowIfAny();
   LootTables tables;
   for (auto& [name, settings] : read) tables.Add(name, std::move(settings));
   return tables;
@@ -272,18 +263,15 @@ LootTables LoadLootTablesDirectory(const inv::InventoryRegistry& registry,
       files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  std::vector<inv::ContentIssue> unreadable;
+  engine::ContentIssues unreadable;
   for (const auto& file : files) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      unreadable.push_back({file.string(), "", "cannot be read"});
-      continue;
+    try {
+      sources.push_back({file.string(), engine::ReadContentText(file, file.string())});
+    } catch (const engine::ContentError& e) {
+      unreadable.Add(e);
     }
-    sources.push_back({file.string(), text.str()});
   }
-  if (!unreadable.empty()) throw LootContentError(std::move(unreadable));
+  unreadable.ThrowIfAny();
   return LoadLootTables(registry, sources);
 }
 

@@ -66,17 +66,7 @@ class LootTables {
   std::map<std::string, RandomLootSettings, std::less<>> tables_;
 };
 
-// Every problem of every loot file, each with its file and JSON path.
-class LootContentError : public std::runtime_error {
- public:
-  explicit LootContentError(std::vector<engine::inventory::ContentIssue> issues);
-  const std::vector<engine::inventory::ContentIssue>& Issues() const { return issues_; }
-
- private:
-  std::vector<engine::inventory::ContentIssue> issues_;
-};
-
-// All or nothing: throws LootContentError listing every problem (unknown definitions,
+// All or nothing: throws engine::ContentError listing every problem (unknown definitions,
 // misspelt fields, negative weights, amount ranges that run backwards, repeated names).
 LootTables LoadLootTables(const engine::inventory::InventoryRegistry& registry,
                           const std::vector<engine::inventory::ContentSource>& sources);

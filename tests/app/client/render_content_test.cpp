@@ -3,11 +3,12 @@
 
 #include "app/render/kind_catalog.h"
 #include "app/render/sprite_book.h"
+#include "engine/content/content_json.h"
 #include "engine/terrain/island.h"
 
 namespace {
 
-using Keldara::Render::ContentError;
+using engine::ContentError;
 using Keldara::Render::KindCatalog;
 using ::testing::HasSubstr;
 
@@ -58,30 +59,30 @@ TEST(RenderContentTest, BrokenKindFilesNameTheFileTheKeyAndTheProblem) {
     const char* error;
   };
   const Case cases[] = {
-      {"{", "k.json: not valid JSON"},
-      {"{}", "k.json: kinds: missing"},
-      {R"({"kinds": {}, "colours": 1})", "k.json: colours: unknown key"},
-      {R"({"kinds": {"a": []}})", "k.json: kinds.a: expected a non-empty array"},
-      {R"({"kinds": {"a": [{"color": "#fff"}]}})", "k.json: kinds.a[0].shape: missing"},
+      {"{", "k.json: /: not valid JSON"},
+      {"{}", "k.json: /kinds: missing"},
+      {R"({"kinds": {}, "colours": 1})", "k.json: /colours: unknown key"},
+      {R"({"kinds": {"a": []}})", "k.json: /kinds/a: expected a non-empty array"},
+      {R"({"kinds": {"a": [{"color": "#fff"}]}})", "k.json: /kinds/a/0/shape: missing"},
       {R"({"kinds": {"a": [{"shape": "torus", "color": "#ffffff"}]}})",
-       "k.json: kinds.a[0].shape: expected one of box, cylinder, cone, sphere, wedge"},
-      {R"({"kinds": {"a": [{"shape": "box"}]}})", "k.json: kinds.a[0].color: missing"},
+       "k.json: /kinds/a/0/shape: expected one of box, cylinder, cone, sphere, wedge"},
+      {R"({"kinds": {"a": [{"shape": "box"}]}})", "k.json: /kinds/a/0/color: missing"},
       {R"({"kinds": {"a": [{"shape": "box", "color": "red"}]}})",
-       "k.json: kinds.a[0].color: expected a colour"},
+       "k.json: /kinds/a/0/color: expected a colour"},
       {R"({"kinds": {"a": [{"shape": "box", "color": "#ffffff", "size": [1, 0, 1]}]}})",
-       "k.json: kinds.a[0].size: every extent must be positive"},
+       "k.json: /kinds/a/0/size: every extent must be positive"},
       {R"({"kinds": {"a": [{"shape": "box", "color": "#ffffff", "size": [1, 1]}]}})",
-       "k.json: kinds.a[0].size: expected [x, y, z]"},
+       "k.json: /kinds/a/0/size: expected [x, y, z]"},
       {R"({"kinds": {"a": [{"shape": "cone", "color": "#ffffff", "sides": 2}]}})",
-       "k.json: kinds.a[0].sides: expected an integer from 3 to 64"},
+       "k.json: /kinds/a/0/sides: expected an integer from 3 to 64"},
       {R"({"kinds": {"a": [{"shape": "box", "color": "#ffffff", "colour": 1}]}})",
-       "k.json: kinds.a[0].colour: unknown key"},
-      {R"({"kinds": {}, "outlineColors": []})", "k.json: outlineColors: expected a non-empty"},
-      {R"({"kinds": {}, "terrain": {"lava": "#ff0000"}})", "k.json: terrain.lava: unknown key"},
+       "k.json: /kinds/a/0/colour: unknown key"},
+      {R"({"kinds": {}, "outlineColors": []})", "k.json: /outlineColors: expected a non-empty"},
+      {R"({"kinds": {}, "terrain": {"lava": "#ff0000"}})", "k.json: /terrain/lava: unknown key"},
   };
   for (const Case& c : cases) {
     try {
-      KindCatalog::Parse(Keldara::Render::ParseContentJson(c.text, "k.json"), "k.json");
+      KindCatalog::Parse(engine::ParseContentJson(c.text, "k.json"), "k.json");
       ADD_FAILURE() << "accepted " << c.text;
     } catch (const ContentError& e) {
       EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.text;
@@ -94,7 +95,7 @@ TEST(RenderContentTest, AMissingFileIsNamed) {
     KindCatalog::Load("/nowhere/kinds.json");
     ADD_FAILURE();
   } catch (const ContentError& e) {
-    EXPECT_THAT(e.what(), HasSubstr("/nowhere/kinds.json: cannot be opened"));
+    EXPECT_THAT(e.what(), HasSubstr("/nowhere/kinds.json: /: cannot be opened"));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "app/render/sprite_book.h"
+#include "engine/content/content_json.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 namespace {
 
 using namespace Keldara::Render;
+using engine::ContentError;
+using engine::ParseContentJson;
 using ::testing::HasSubstr;
 
 SpriteRecipe Recipe(SpriteShape shape) {
@@ -77,18 +80,18 @@ TEST(SpriteBookTest, BrokenSpriteFilesNameTheFileTheKeyAndTheProblem) {
     const char* error;
   };
   const Case cases[] = {
-      {"{}", "s.json: sprites: missing"},
-      {R"({"sprites": {"a": {"color": "#ffffff"}}})", "s.json: sprites.a.shape: missing"},
+      {"{}", "s.json: /sprites: missing"},
+      {R"({"sprites": {"a": {"color": "#ffffff"}}})", "s.json: /sprites/a/shape: missing"},
       {R"({"sprites": {"a": {"shape": "blob", "color": "#ffffff"}}})",
-       "s.json: sprites.a.shape: expected one of rect, rounded_rect"},
-      {R"({"sprites": {"a": {"shape": "rect"}}})", "s.json: sprites.a.color: missing"},
+       "s.json: /sprites/a/shape: expected one of rect, rounded_rect"},
+      {R"({"sprites": {"a": {"shape": "rect"}}})", "s.json: /sprites/a/color: missing"},
       {R"({"sprites": {"a": {"shape": "rect", "color": "#fffffff"}}})",
-       "s.json: sprites.a.color: expected a colour"},
+       "s.json: /sprites/a/color: expected a colour"},
       {R"({"sprites": {"a": {"shape": "rect", "color": "#ffffff", "size": [0, 4]}}})",
-       "s.json: sprites.a.size: expected [width, height]"},
+       "s.json: /sprites/a/size: expected [width, height]"},
       {R"({"sprites": {"a": {"shape": "rect", "color": "#ffffff", "border": {"width": 0.1}}}})",
-       "s.json: sprites.a.border.color: missing"},
-      {R"({"resolution": 2, "sprites": {}})", "s.json: resolution: expected an integer from 4"},
+       "s.json: /sprites/a/border/color: missing"},
+      {R"({"resolution": 2, "sprites": {}})", "s.json: /resolution: expected an integer from 4"},
   };
   for (const Case& c : cases) {
     try {

@@ -48,16 +48,16 @@ TEST(AudioClips, BrokenClipsAreReportedWithFileClipAndFieldAndLeftOut) {
   const auto library = ClipLibrary::Parse(text, "clips.json", errors);
   const std::string all = Joined(errors);
   for (const char* part :
-       {"clips.json: clips[1] \"badWave\": layers[0]: \"wave\": expected one of sine, square, "
+       {"clips.json: /clips/1/layers/0/wave: clip \"badWave\": expected one of sine, square, "
         "triangle, saw, noise, found \"sin\"",
-        "clips.json: clips[2] \"noLength\": \"length\": required",
-        "clips.json: clips[3] \"badFrequency\": layers[0]: \"frequency\": expected a number above",
-        "clips.json: clips[4] \"tooLong\": layers[0]: the layer (start + length) must end within",
-        "clips.json: clips[5] \"badSustain\": layers[0]: \"sustain\": expected a number from 0 to "
-        "1",
-        "clips.json: clips[6] \"good\": the name is used twice",
-        "clips.json: clips[7] \"typo\": layers[0]: unknown fields \"frequncyEnd\" are ignored",
-        "clips.json: clips[8]: expected an object"}) {
+        "clips.json: /clips/2/length: clip \"noLength\": required",
+        "clips.json: /clips/3/layers/0/frequency: clip \"badFrequency\": expected a number above",
+        "clips.json: /clips/4/layers/0: clip \"tooLong\": the layer (start + length) must end",
+        "clips.json: /clips/5/layers/0/envelope/sustain: clip \"badSustain\": expected a number "
+        "from 0 to 1",
+        "clips.json: /clips/6: clip \"good\": the name is used twice",
+        "clips.json: /clips/7/layers/0: clip \"typo\": unknown fields \"frequncyEnd\" are ignored",
+        "clips.json: /clips/8: expected an object"}) {
     EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
   }
   EXPECT_EQ(library.Names(), (std::vector<std::string>{"good", "typo"}));
@@ -66,7 +66,8 @@ TEST(AudioClips, BrokenClipsAreReportedWithFileClipAndFieldAndLeftOut) {
   errors.clear();
   ClipLibrary::Parse("{\"clips\": [\n,]}", "bad.json", errors);
   ASSERT_EQ(errors.size(), 1U);
-  EXPECT_NE(errors[0].find("bad.json: not valid JSON: parse error at line 2"), std::string::npos)
+  EXPECT_NE(errors[0].find("bad.json: /clips/0: not valid JSON: parse error at line 2"),
+            std::string::npos)
       << errors[0];
 }
 

@@ -72,7 +72,7 @@ TEST_P(BrokenContentTest, NamesTheFileThePathAndWhatWasExpected) {
   try {
     LoadItemContent(registry, {{"base.json", kBase}, {"content/items/broken.json", c.text}});
     FAIL() << "loaded broken content";
-  } catch (const ItemContentError& error) {
+  } catch (const engine::ContentError& error) {
     ASSERT_EQ(error.Issues().size(), 1U) << error.what();
     const auto& issue = error.Issues()[0];
     EXPECT_EQ(issue.file, "content/items/broken.json");
@@ -88,7 +88,7 @@ TEST_P(BrokenContentTest, NamesTheFileThePathAndWhatWasExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenContentTest,
     ::testing::Values(
-        BrokenCase{"NotJson", R"({"definitions": [)", "", "not valid JSON"},
+        BrokenCase{"NotJson", R"({"definitions": [)", "/definitions/0", "not valid JSON"},
         BrokenCase{"NotAnObject", "[]", "", "expected an object"},
         BrokenCase{"UnknownSection", R"({"items": []})", "/items", "unknown member \"items\""},
         BrokenCase{"MisspeltAttribute",
@@ -97,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"FractionForInt",
                    R"({"definitions": [{"id": 5, "name": "Pear", "attributes": {"Health": 2.5}}]})",
                    "/definitions/0/attributes/Health",
-                   "expected a whole number for attribute \"Health\" of item definition \"Pear\", "
-                   "got the number 2.5"},
+                   "expected a whole number from -2147483648 to 2147483647 for attribute "
+                   "\"Health\" of item definition \"Pear\", got the number 2.5"},
         BrokenCase{"StringForFloat",
                    R"({"definitions": [{"id": 5, "name": "Pear", "attributes": {"Weight": "1"}}]})",
-                   "/definitions/0/attributes/Weight", "expected a number"},
+                   "/definitions/0/attributes/Weight", "expected a finite number"},
         BrokenCase{"UnknownCategory",
                    R"({"definitions": [{"id": 5, "name": "Pear", "category": "Fod"}]})",
                    "/definitions/0/category", "unknown category \"Fod\""},
@@ -151,15 +151,15 @@ TEST(ItemContentTest, EveryProblemIsListedAtOnce) {
                                               {"id": 1, "name": "Y"}]})"},
                      {"b.json", "{"}});
     FAIL();
-  } catch (const ItemContentError& error) {
+  } catch (const engine::ContentError& error) {
     EXPECT_EQ(error.Issues().size(), 3U) << error.what();
   }
 }
 
 TEST(ItemContentTest, AMissingFileOrFolderIsReported) {
   InventoryRegistry registry;
-  EXPECT_THROW(LoadItemContentFiles(registry, {"/no/such/items.json"}), ItemContentError);
-  EXPECT_THROW(LoadItemContentDirectory(registry, "/no/such/folder"), ItemContentError);
+  EXPECT_THROW(LoadItemContentFiles(registry, {"/no/such/items.json"}), engine::ContentError);
+  EXPECT_THROW(LoadItemContentDirectory(registry, "/no/such/folder"), engine::ContentError);
 }
 
 nlohmann::json ReadTable(const std::string& language, const std::string& table = "Items Table") {

@@ -196,15 +196,16 @@ TEST_F(LocalizationTest, BrokenTableReportsFileAndKeyAndKeepsTheGoodEntries) {
   EXPECT_EQ(loc.GetLocalizedString("UI Table", "Key_Inventory"), "Key_Inventory");
   const std::string errors = ErrorsText();
   const std::string file = (dir_ / "de" / "UI Table.json").string();
-  EXPECT_NE(errors.find(file + ": key \"Key_Inventory\": expected a text, found a number"),
+  EXPECT_NE(errors.find(file + ": /Key_Inventory: expected a text, found a number"),
             std::string::npos)
       << errors;
-  EXPECT_NE(errors.find(file + ": key \"Key_No\" is given twice"), std::string::npos) << errors;
-  EXPECT_NE(errors.find(file + ": an entry has an empty key"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(file + ": /Key_No: the key is given twice"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(file + ": /: an entry has an empty key"), std::string::npos) << errors;
 
   EXPECT_EQ(loc.GetLocalizedString("Other Table", "Key_Loot"), "Key_Loot");
   const std::string other = (dir_ / "de" / "Other Table.json").string();
-  EXPECT_NE(ErrorsText().find(other + ": not valid JSON: parse error at line 2"), std::string::npos)
+  EXPECT_NE(ErrorsText().find(other + ": /Key_Cant_Sleep: not valid JSON: parse error at line 2"),
+            std::string::npos)
       << ErrorsText();
 }
 
@@ -218,10 +219,10 @@ TEST_F(LocalizationTest, BrokenLocaleListReportsEachEntry) {
   Localization loc(log_, dir_);
   ASSERT_EQ(loc.AvailableLocales().size(), 1U);
   const std::string errors = ErrorsText();
-  for (const char* part :
-       {"locales[1]: expected \"nativeName\" as a non-empty text",
-        "locales[2]: code \"../x\" is not a locale code", "locales[3]: code \"en\" is listed twice",
-        "locales[4]: expected an object"}) {
+  for (const char* part : {"locales.json: /locales/1: expected \"nativeName\" as a non-empty text",
+                           "locales.json: /locales/2: code \"../x\" is not a locale code",
+                           "locales.json: /locales/3: code \"en\" is listed twice",
+                           "locales.json: /locales/4: expected an object"}) {
     EXPECT_NE(errors.find(part), std::string::npos) << part << "\n" << errors;
   }
 }
@@ -229,7 +230,7 @@ TEST_F(LocalizationTest, BrokenLocaleListReportsEachEntry) {
 TEST_F(LocalizationTest, WithoutALocaleListTheGameRunsInEnglish) {
   fs::remove(dir_ / "locales.json");
   Localization loc(log_, dir_);
-  EXPECT_TRUE(log_.HasContaining(LogLevel::Error, "locales.json: cannot open"));
+  EXPECT_TRUE(log_.HasContaining(LogLevel::Error, "locales.json: /: cannot be opened"));
   ASSERT_EQ(loc.AvailableLocales().size(), 1U);
   EXPECT_EQ(loc.SelectedLocale().code, "en");
   EXPECT_EQ(loc.GetLocalizedString("UI Table", "Key_Inventory"), "Inventory");

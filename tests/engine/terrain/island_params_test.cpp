@@ -6,7 +6,6 @@
 
 namespace {
 
-using engine::IslandParamsError;
 using ::testing::HasSubstr;
 
 TEST(IslandParamsTest, TheShippedIslandLoadsAndHasItsLakeAndScenery) {
@@ -50,35 +49,35 @@ TEST(IslandParamsTest, BrokenFilesNameTheFileTheKeyAndTheProblem) {
     const char* expected;
   };
   const Case cases[] = {
-      {"{", "isl.json: not valid JSON"},
-      {"[]", "isl.json: (top level): expected an object"},
-      {"{}", "isl.json: seed: missing"},
-      {R"({"seed": -1})", "isl.json: seed: expected a non-negative integer"},
-      {R"({"seed": 1, "terain": {}})", "isl.json: terain: unknown key"},
+      {"{", "isl.json: /: not valid JSON"},
+      {"[]", "isl.json: /: expected an object"},
+      {"{}", "isl.json: /seed: missing"},
+      {R"({"seed": -1})", "isl.json: /seed: expected a non-negative integer"},
+      {R"({"seed": 1, "terain": {}})", "isl.json: /terain: unknown key"},
       {R"({"seed": 1, "terrain": {"resolution": 1}})",
-       "isl.json: terrain.resolution: expected an integer from 3 to 4097, got 1"},
-      {R"({"seed": 1, "terrain": {"size": "big"}})", "isl.json: terrain.size: expected a number"},
+       "isl.json: /terrain/resolution: expected an integer from 3 to 4097, got 1"},
+      {R"({"seed": 1, "terrain": {"size": "big"}})", "isl.json: /terrain/size: expected a number"},
       {R"({"seed": 1, "terrain": {"noise": {"octaves": 2.5}}})",
-       "isl.json: terrain.noise.octaves: expected an integer"},
+       "isl.json: /terrain/noise/octaves: expected an integer"},
       {R"({"seed": 1, "terrain": {"falloff": {"start": 0.8, "end": 0.7}}})",
-       "isl.json: terrain.falloff.start: must be less than falloff.end"},
+       "isl.json: /terrain/falloff/start: must be less than falloff.end"},
       {R"({"seed": 1, "terrain": {"falloff": {"end": 0.9, "coastline": 0.3}}})",
-       "isl.json: terrain.falloff.end: must be at most 1 - falloff.coastline"},
+       "isl.json: /terrain/falloff/end: must be at most 1 - falloff.coastline"},
       {R"({"seed": 1, "water": {"seaColor": "blue"}})",
-       "isl.json: water.seaColor: expected a colour \"#rrggbb\""},
-      {R"({"seed": 1, "scatter": {}})", "isl.json: scatter: expected an array"},
-      {R"({"seed": 1, "scatter": [{"kind": "tree"}]})", "isl.json: scatter[0].count: missing"},
-      {R"({"seed": 1, "scatter": [{"count": 1}]})", "isl.json: scatter[0].kind: missing"},
+       "isl.json: /water/seaColor: expected a colour \"#rrggbb\""},
+      {R"({"seed": 1, "scatter": {}})", "isl.json: /scatter: expected an array"},
+      {R"({"seed": 1, "scatter": [{"kind": "tree"}]})", "isl.json: /scatter/0/count: missing"},
+      {R"({"seed": 1, "scatter": [{"count": 1}]})", "isl.json: /scatter/0/kind: missing"},
       {R"({"seed": 1, "scatter": [{"kind": "a", "count": 1, "scale": [2, 1]}]})",
-       "isl.json: scatter[0].scale: expected [min, max]"},
+       "isl.json: /scatter/0/scale: expected [min, max]"},
       {R"({"seed": 1, "scatter": [{"kind": "a", "count": 1, "minHeight": 5, "maxHeight": 2}]})",
-       "isl.json: scatter[0].minHeight: must not exceed maxHeight"},
+       "isl.json: /scatter/0/minHeight: must not exceed maxHeight"},
   };
   for (const Case& c : cases) {
     try {
       engine::ParseIslandParams(c.text, "isl.json");
       ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const IslandParamsError& e) {
+    } catch (const engine::ContentError& e) {
       EXPECT_THAT(e.what(), HasSubstr(c.expected)) << c.text;
     }
   }
@@ -89,12 +88,12 @@ TEST(IslandParamsTest, AMissingFileIsNamed) {
       {
         try {
           engine::LoadIslandParams("/nonexistent/island.json");
-        } catch (const IslandParamsError& e) {
-          EXPECT_THAT(e.what(), HasSubstr("/nonexistent/island.json: cannot be opened"));
+        } catch (const engine::ContentError& e) {
+          EXPECT_THAT(e.what(), HasSubstr("/nonexistent/island.json: /: cannot be opened"));
           throw;
         }
       },
-      IslandParamsError);
+      engine::ContentError);
 }
 
 }  // namespace

@@ -132,13 +132,18 @@ TEST(LevelTable, BrokenFilesNameThePlace) {
       {R"({"levels": [{"level": 3, "experience": 500}]})",
        "levels.json: /levels/0/level: expected level 2 (levels run from 2 in order, without gaps)"},
       {R"({"levels": [{"level": 2, "experience": -1}]})",
-       "levels.json: /levels/0/experience: expected a whole number of at least 0"},
+       "levels.json: /levels/0/experience: expected a whole number from 0 to 2147483647, got -1"},
+      {R"({"levels": [{"level": 2, "experience": 10000000000}]})",
+       "levels.json: /levels/0/experience: expected a whole number from 0 to 2147483647, got "
+       "10000000000"},
+      {R"({"levels": [{"level": 2, "experience": 1, "craft/points": 1}]})",
+       "levels.json: /levels/0/craft~1points: unknown level field"},
       {R"({"levels": [{"level": 2, "experience": 500}, {"level": 3, "experience": 1000, "atributePoints": 1}]})",
        "levels.json: /levels/1/atributePoints: unknown level field"},
       {R"({"levels": [{"level": 2}]})",
        "levels.json: /levels/0: a level needs \"level\" and \"experience\""},
       {R"({"levels": [{"level": 2, "experience": 1.5}]})",
-       "levels.json: /levels/0/experience: expected a whole number of at least 0"},
+       "levels.json: /levels/0/experience: expected a whole number from 0 to 2147483647, got 1.5"},
   };
   for (const Case& c : cases) {
     try {

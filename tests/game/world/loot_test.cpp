@@ -110,8 +110,8 @@ TEST_F(Loot, BrokenTablesAreReportedWithFileAndPlace) {
   };
   try {
     LoadLootTables(registry, sources);
-    FAIL() << "expected LootContentError";
-  } catch (const LootContentError& e) {
+    FAIL() << "expected a content error";
+  } catch (const engine::ContentError& e) {
     const std::string text = e.what();
     EXPECT_THAT(text, HasSubstr("a.json: /lootTables/Box/randomLootCells/0/noItemChanceVeight: "
                                 "expected a weight"));
@@ -121,7 +121,7 @@ TEST_F(Loot, BrokenTablesAreReportedWithFileAndPlace) {
     EXPECT_THAT(text, HasSubstr("/randomLootItems/2/minAmount: unknown field \"minAmount\""));
     EXPECT_THAT(text,
                 HasSubstr("b.json: /lootTables/Box: loot table \"Box\" is also defined in a.json"));
-    EXPECT_THAT(text, HasSubstr("c.json: not valid JSON"));
+    EXPECT_THAT(text, HasSubstr("c.json: /: not valid JSON"));
   }
 }
 
