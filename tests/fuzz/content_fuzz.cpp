@@ -175,8 +175,8 @@ void LoadAnimator(std::string_view text) {
 
 const std::vector<std::function<void(std::string_view)>>& Loaders() {
   static const std::vector<std::function<void(std::string_view)>> loaders = {
-      LoadScene,       LoadItems,   LoadLoot,  LoadLevels,  LoadStringTable,
-      LoadLocales,     LoadClips,   LoadIsland, LoadAnimator};
+      LoadScene,   LoadItems, LoadLoot,   LoadLevels,  LoadStringTable,
+      LoadLocales, LoadClips, LoadIsland, LoadAnimator};
   return loaders;
 }
 

@@ -26,8 +26,8 @@ std::string Describe(const engine::SaveRecords& records) {
 void ExpectSame(const engine::SaveRecords& wrote, const engine::SaveRecords& read,
                 const char* when) {
   if (wrote == read) return;
-  Fail(std::string("the slot read back other records ") + when + ".\nwritten:\n" +
-       Describe(wrote) + "read:\n" + Describe(read));
+  Fail(std::string("the slot read back other records ") + when + ".\nwritten:\n" + Describe(wrote) +
+       "read:\n" + Describe(read));
 }
 
 }  // namespace

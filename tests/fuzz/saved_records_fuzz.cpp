@@ -39,8 +39,8 @@ std::set<std::type_index> SavedTypes(const engine::TypeRegistry& types) {
   return saved;
 }
 
-void Collect(engine::Scene& scene, const engine::TypeRegistry& types,
-             std::vector<Target>& targets, std::set<std::type_index>& seen) {
+void Collect(engine::Scene& scene, const engine::TypeRegistry& types, std::vector<Target>& targets,
+             std::set<std::type_index>& seen) {
   for (auto* c : scene.FindComponents<engine::SavedComponent>(true)) {
     const engine::ComponentType* type = types.TypeOf(*c);
     const std::string typeName = type ? type->Name() : typeid(*c).name();
@@ -66,7 +66,9 @@ std::vector<Target>& Targets() {
     // A stable order, so an input picks the same model in every run.
     std::sort(found.begin(), found.end(),
               [](const Target& a, const Target& b) { return a.name < b.name; });
-    for (const auto& t : found) std::fprintf(stderr, "saved model: %s\n", t.name.c_str());
+    for (const auto& t : found) {
+      std::fprintf(stderr, "saved model: %s: %s\n", t.name.c_str(), t.first.c_str());
+    }
     return found;
   }();
   return targets;
