@@ -133,7 +133,8 @@ class ViewControllerDataBase : public ViewControllerBase<V>, public IViewControl
   bool Set(const ViewData& data) override {
     auto typed = std::dynamic_pointer_cast<const D>(data);
     if (!typed) {
-      detail::LogInvalidCast(*this, typeid(D).name(), data ? typeid(*data).name() : "null");
+      const IDataViewController* given = data.get();  // clang: typeid of a call warns
+      detail::LogInvalidCast(*this, typeid(D).name(), given ? typeid(*given).name() : "null");
       return false;
     }
     Data = std::move(typed);
