@@ -77,7 +77,8 @@ const Json& ContentLibrary::Read(const std::string& relativePath) const {
 
 namespace {
 void RunDeferred(ContentLibrary::BuildState& build) {
-  for (std::size_t i = 0; i < build.deferred.size(); ++i) {
+  // By index: deferred work may defer more (a template instantiated by a reference).
+  for (std::size_t i = 0; i < build.deferred.size(); ++i) {  // NOLINT(modernize-loop-convert)
     auto work = std::move(build.deferred[i].work);
     const std::string file = build.deferred[i].file;
     const std::string path = build.deferred[i].path;

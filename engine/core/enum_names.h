@@ -82,6 +82,8 @@ std::optional<E> EnumFromName(std::string_view name) {
 #define ENGINE_ENUM_SPELT_VALUE_(value, number, name) value = (number),
 #define ENGINE_ENUM_SPELT_ENTRY_(value, number, name) std::pair{E::value, std::string_view(name)},
 
+// Name is a type name and LIST a macro: neither can be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ENGINE_NAMED_ENUM_WITH_(Name, Underlying, LIST, VALUE, ENTRY)     \
   enum class Name : Underlying { LIST(VALUE) };                           \
   constexpr auto EngineEnumEntries(Name) {                                \
@@ -90,6 +92,7 @@ std::optional<E> EnumFromName(std::string_view name) {
   }                                                                       \
   static_assert(::engine::DistinctEnumEntries(EngineEnumEntries(Name{})), \
                 #Name ": each value and each name once")
+// NOLINTEND(bugprone-macro-parentheses)
 
 #define ENGINE_NAMED_ENUM(Name, Underlying, LIST) \
   ENGINE_NAMED_ENUM_WITH_(Name, Underlying, LIST, ENGINE_ENUM_VALUE_, ENGINE_ENUM_ENTRY_)

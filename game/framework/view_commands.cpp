@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/engine.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/widget_click.h"
 #include "engine/ui/widget_dump.h"
