@@ -15,7 +15,7 @@ namespace Keldara {
 engine::Module FrameworkModule() {
   engine::Module module;
   module.name = "game/framework";
-  module.needs = {"engine/localization", "engine/tween"};
+  module.needs = {"engine/tween", "engine/ui", "engine/localization"};
   module.setup = [](engine::ModuleRegistries& registries) {
     auto& types = registries.Get<engine::TypeRegistry>();
     registries.Get<ModelsHolderFields>()

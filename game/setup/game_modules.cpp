@@ -7,6 +7,7 @@
 #include "engine/localization/localization_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/tween/tween_module.h"
+#include "engine/ui/ui_module.h"
 #include "game/combat/combat_module.h"
 #include "game/framework/framework_module.h"
 #include "game/inventory/inventory_module.h"
@@ -21,6 +22,7 @@ std::vector<engine::Module> GameModules() {
   return {
       engine::InputModule(),
       engine::tween::TweenModule(),
+      engine::ui::UiModule(),
       engine::localization::LocalizationModule(),
       engine::audio::AudioModule(),
       engine::physics::PhysicsModule(),

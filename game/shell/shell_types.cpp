@@ -1,7 +1,5 @@
 #include "game/shell/shell_types.h"
 
-#include "engine/ui/canvas.h"
-#include "engine/ui/pointer.h"
 #include "game/shell/buttons.h"
 #include "game/shell/controlls_model.h"
 #include "game/shell/hud_texts.h"
@@ -51,22 +49,10 @@ void RegisterModels(engine::TypeRegistry& types) {
       .Method("Hide", &MainMenuViewModel::Hide);
 }
 
-void RegisterCanvasParts(engine::TypeRegistry& types) {
-  // The canvas root, its pointer input and the safe-area layer; layer containers without a
-  // rect of their own span the canvas.
-  types.Register<engine::ui::Canvas>("Canvas").Field("matchWidthOrHeight",
-                                                     &engine::ui::Canvas::matchWidthOrHeight);
-  types.Register<engine::ui::PointerInput>("PointerInput")
-      .Field("dragThreshold", &engine::ui::PointerInput::dragThreshold)
-      .Field("longPressDelay", &engine::ui::PointerInput::longPressDelay);
-  types.Register<engine::ui::SafeArea>("SafeArea");
-}
-
 }  // namespace
 
 void RegisterShellTypes(engine::TypeRegistry& types) {
   RegisterModels(types);
-  RegisterCanvasParts(types);
   types.Register<Controllers::ActivateSettingsButtonController>("ActivateSettingsButtonController");
   types.Register<Controllers::ActivateMessageViewController>("ActivateMessageViewController");
   types.Register<Views::SettingsLinks>("SettingsLinks")
