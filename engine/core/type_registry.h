@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -26,6 +29,53 @@ class FieldError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+namespace detail {
+// A console or content value for a bool or number, taken only when it is one of that type
+// and in its range: `true` is no number and 1e30 no int (nlohmann would convert both).
+// Other types convert as nlohmann does.
+// A value for a message; bytes that are not UTF-8 are replaced rather than thrown on.
+inline std::string Shown(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+template <typename V>
+V StrictGet(const Json& j) {
+  if constexpr (std::is_same_v<V, bool>) {
+    if (!j.is_boolean()) throw FieldError("expected true or false, got " + Shown(j));
+    return j.get<bool>();
+  } else if constexpr (std::is_integral_v<V>) {
+    const bool whole =
+        j.is_number_integer() || (j.is_number_float() && std::isfinite(j.get<double>()) &&
+                                  std::trunc(j.get<double>()) == j.get<double>());
+    const auto low = static_cast<long double>(std::numeric_limits<V>::min());
+    const auto high = static_cast<long double>(std::numeric_limits<V>::max());
+    long double v = 0;
+    if (j.is_number_unsigned()) {
+      v = static_cast<long double>(j.get<std::uint64_t>());
+    } else if (whole) {
+      v = j.is_number_integer() ? static_cast<long double>(j.get<std::int64_t>())
+                                : static_cast<long double>(j.get<double>());
+    }
+    if (!whole || v < low || v > high) {
+      throw FieldError("expected a whole number from " +
+                       std::to_string(std::numeric_limits<V>::min()) + " to " +
+                       std::to_string(std::numeric_limits<V>::max()) + ", got " + Shown(j));
+    }
+    return static_cast<V>(v);
+  } else if constexpr (std::is_floating_point_v<V>) {
+    if (!j.is_number()) throw FieldError("expected a number, got " + Shown(j));
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<V>::max()))
+      throw FieldError("expected a finite number within the range of a " +
+                       std::string(sizeof(V) == sizeof(float) ? "float" : "double") + ", got " +
+                       Shown(j));
+    return static_cast<V>(v);
+  } else {
+    return j.get<V>();
+  }
+}
+}  // namespace detail
 
 // What a field reader may need beyond the value: finding objects named in the value, and
 // running work after every object of the scene exists (references).
@@ -55,7 +105,11 @@ struct FieldCodec {
         return;
       }
     }
-    out = j.get<T>();
+    if constexpr (std::is_arithmetic_v<T>) {
+      out = detail::StrictGet<T>(j);
+    } else {
+      out = j.get<T>();
+    }
   }
   static Json Write(const T& value);
 };
@@ -202,10 +256,10 @@ namespace detail {
 template <typename R, typename... A, typename C, typename Fn, std::size_t... I>
 Json CallWith(C& obj, Fn fn, const std::vector<Json>& args, std::index_sequence<I...>) {
   if constexpr (std::is_void_v<R>) {
-    (obj.*fn)(args[I].template get<Bare<A>>()...);
+    (obj.*fn)(StrictGet<Bare<A>>(args[I])...);
     return Json();
   } else {
-    return ToJsonValue((obj.*fn)(args[I].template get<Bare<A>>()...));
+    return ToJsonValue((obj.*fn)(StrictGet<Bare<A>>(args[I])...));
   }
 }
 }  // namespace detail
@@ -254,7 +308,8 @@ class TypeBuilder {
                                    return detail::ToJsonValue((static_cast<const T&>(c).*getter)());
                                  },
                                  [setter](Component& c, const Json& j) {
-                                   (static_cast<T&>(c).*setter)(j.get<detail::Bare<S>>());
+                                   (static_cast<T&>(c).*
+                                    setter)(detail::StrictGet<detail::Bare<S>>(j));
                                  }});
     return *this;
   }

@@ -21,7 +21,7 @@ engine::GameObject* AnchorOf(const inv::ItemInfo& info, inv::ItemUser* user) {
 
 }  // namespace
 
-bool DropAtPositionItemAction::CanInvoke(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
+bool DropAtPositionItemAction::CanUse(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
   return !info.IsEmpty();
 }
 
