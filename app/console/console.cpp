@@ -8,6 +8,7 @@
 #include "app/console/model_access.h"
 #include "app/console/player_commands.h"
 #include "app/console/view_commands.h"
+#include "app/console/world_commands.h"
 #include "engine/save/saved_component.h"
 
 namespace Keldara {
@@ -119,6 +120,7 @@ Console::Console(GameSession& session) : session_(session) {
   RegisterViewCommands(*this, session_);
   RegisterItemCommands(*this, session_);
   RegisterPlayerCommands(*this, session_);
+  RegisterWorldCommands(*this, session_);
 }
 
 void Console::Register(std::string name, std::string usage, std::size_t minArgs,
