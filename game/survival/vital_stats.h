@@ -33,7 +33,11 @@ template <typename Record, float Record::*Field>
 class StatModel : public engine::SavedComponentOf<Record> {
  public:
   float Value() const { return this->data_.*Field; }
-  float Maximum() const { return BaseMaximum() + equipmentBonus + playerAttributesBonus; }
+  // Never below 0: a negative base or bonus cannot make stats negative.
+  float Maximum() const {
+    const float sum = BaseMaximum() + equipmentBonus + playerAttributesBonus;
+    return sum > 0 ? sum : 0.0F;  // NaN gives 0 too
+  }
 
   // Equal writes do nothing; any other write is clamped and raises OnChanged, even when the
   // clamped value is what was stored.
