@@ -27,7 +27,7 @@ inv::DefinitionAmount RandomLootSettings::GetRandomLootFromCell(const RandomLoot
   double total = 0;
   for (const auto& item : cell.randomLootItems) total += item.chanceVeight;
   total += cell.noItemChanceVeight;
-  if (!(total > 0) || !std::isfinite(total)) return {};
+  if (!std::isfinite(total)) return {};  // an infinite weight cannot be drawn against
   const auto pick = [&cell](auto r) -> const RandomLootItem* {
     decltype(r) running = 0;
     for (const auto& item : cell.randomLootItems) {
