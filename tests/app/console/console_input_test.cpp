@@ -31,8 +31,8 @@ TEST(ConsoleInput, CommentsStartOutsideQuotesOnly) {
 TEST(ConsoleInput, Utf8Checks) {
   EXPECT_TRUE(IsValidUtf8("plain"));
   EXPECT_TRUE(IsValidUtf8("Vorratskiste \xC3\xBC \xE2\x80\xA6 \xF0\x9F\x8D\x8E"));
-  for (const char* bad : {"\xFF", "a\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                          "\x80"}) {
+  for (const char* bad :
+       {"\xFF", "a\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
     EXPECT_FALSE(IsValidUtf8(bad)) << static_cast<int>(static_cast<unsigned char>(bad[0]));
   }
 }

@@ -234,7 +234,8 @@ TEST_F(ItemCollectionTest, CanAddAllCountsTheRoomThatRemovalsFree) {
 // Stacks near the int limit: their sum saturates instead of wrapping negative, so checks
 // such as HasDefinition keep answering right.
 TEST_F(ItemCollectionTest, CountsOfHugeStacksSaturate) {
-  ItemCollection hoard{"Hoard", registry, CollectionLimits{.maxStacks = 0, .defaultMaxStackSize = 99}};
+  ItemCollection hoard{"Hoard", registry,
+                       CollectionLimits{.maxStacks = 0, .defaultMaxStackSize = 99}};
   wood.Attributes().Set("MaxStackSize", std::numeric_limits<int>::max());
   const int big = std::numeric_limits<int>::max() - 10;
   ASSERT_EQ(hoard.AddItem(wood, big).amount, big);
