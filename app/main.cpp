@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (runHeadless) session.echoLog = false;
+  // Headless, standard output carries the answers; warnings and errors of the log go to
+  // standard error, so that a refused record or a moved-aside slot is never invisible.
+  if (runHeadless) session.echoLevel = engine::LogLevel::Warning;
   Keldara::GameSession game(session);
   std::string error;
   if (!game.Boot(error)) {

@@ -1,16 +1,24 @@
 #include "app/console/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "app/console/item_commands.h"
 #include "app/console/model_access.h"
 #include "app/console/player_commands.h"
+#include "app/console/world_commands.h"
 #include "engine/save/saved_component.h"
 
 namespace Keldara {
 
 namespace {
+
+// One command runs at most an hour of game time (216000 frames); longer runs are a loop of
+// commands, so a typo cannot hang a script.
+constexpr double kMaxAdvanceSeconds = 3600;
+constexpr long long kMaxFrames = 216000;
+constexpr long long kDefaultLogLines = 10;
 
 template <typename T>
 bool ParseWhole(const std::string& word, T& out) {
@@ -46,12 +54,50 @@ bool ParseNumber(const std::string& word, long long& out) {
   return ParseWhole(word, out);
 }
 
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+    constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
 std::vector<std::string> SplitWords(std::string_view line, std::string& error) {
   std::vector<std::string> words;
   std::string current;
   bool inQuotes = false;
   bool hasWord = false;
   for (char c : line) {
+    if (c == '#' && !inQuotes) break;  // a comment runs to the end of the line
     if (c == '"') {
       inQuotes = !inQuotes;
       hasWord = true;
@@ -79,6 +125,7 @@ Console::Console(GameSession& session) : session_(session) {
   }
   RegisterItemCommands(*this, session_);
   RegisterPlayerCommands(*this, session_);
+  RegisterWorldCommands(*this, session_);
 }
 
 void Console::Register(std::string name, std::string usage, std::size_t minArgs,
@@ -93,12 +140,25 @@ std::vector<std::string> Console::Usage() const {
 }
 
 ConsoleReply Console::Execute(std::string_view line) {
-  const auto hash = line.find('#');
-  if (hash != std::string_view::npos) line = line.substr(0, hash);
+  try {
+    return Run(line);
+  } catch (const std::exception& e) {
+    // A command must answer with an error line, never take the program down.
+    return ConsoleReply::Fail(std::string("the command failed: ") + e.what());
+  }
+}
+
+ConsoleReply Console::Run(std::string_view line) {
   std::string error;
   std::vector<std::string> words = SplitWords(line, error);
   if (!error.empty()) return ConsoleReply::Fail(error);
   if (words.empty()) return {};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!IsValidUtf8(words[i])) {
+      return ConsoleReply::Fail(i == 0 ? std::string("the command is not valid UTF-8")
+                                       : "argument " + std::to_string(i) + " is not valid UTF-8");
+    }
+  }
   const auto it = commands_.find(words.front());
   if (it == commands_.end()) return ConsoleReply::Fail("unknown command \"" + words.front() + "\"");
   const Args args(words.begin() + 1, words.end());
@@ -117,14 +177,17 @@ void Console::RegisterCore() {
   });
   Register("advance", "advance SECONDS", 1, 1, [&s](const Args& a) {
     double seconds = 0;
-    if (!ParseNumber(a[0], seconds) || seconds < 0)
-      return ConsoleReply::Fail("SECONDS must be a number >= 0");
+    if (!ParseNumber(a[0], seconds) || seconds < 0 || seconds > kMaxAdvanceSeconds) {
+      return ConsoleReply::Fail("SECONDS must be a number from 0 to " +
+                                std::to_string(static_cast<int>(kMaxAdvanceSeconds)));
+    }
     s.Advance(seconds);
     return ConsoleReply{};
   });
   Register("frames", "frames N", 1, 1, [&s](const Args& a) {
     long long n = 0;
-    if (!ParseNumber(a[0], n) || n < 0) return ConsoleReply::Fail("N must be a whole number >= 0");
+    if (!ParseNumber(a[0], n) || n < 0 || n > kMaxFrames)
+      return ConsoleReply::Fail("N must be a whole number from 0 to " + std::to_string(kMaxFrames));
     s.Frames(static_cast<int>(n));
     return ConsoleReply{};
   });
@@ -189,6 +252,20 @@ void Console::RegisterCore() {
       return ConsoleReply::Fail("TICKS must be a whole number >= 0");
     s.UseManualClock().Set(ticks);
     return ConsoleReply{};
+  });
+  Register("log", "log [N]", 0, 1, [&s](const Args& a) {
+    long long n = kDefaultLogLines;
+    if (!a.empty() && (!ParseNumber(a[0], n) || n < 1))
+      return ConsoleReply::Fail("N must be a whole number >= 1");
+    const auto& entries = s.GetEngine().GetLog().Entries();
+    const std::size_t count = std::min(entries.size(), static_cast<std::size_t>(n));
+    ConsoleReply r;
+    for (std::size_t i = entries.size() - count; i < entries.size(); ++i) {
+      const engine::Json entry{{"level", engine::ToString(entries[i].level)},
+                               {"text", entries[i].text}};
+      r.lines.push_back(engine::detail::Shown(entry));
+    }
+    return r;
   });
   Register("quit", "quit", 0, 0, [](const Args&) {
     ConsoleReply r;

@@ -24,7 +24,8 @@ class Console {
 
   explicit Console(GameSession& session);
 
-  // Runs one line; blank lines and `#` comments do nothing.
+  // Runs one line; blank lines and `#` comments do nothing. Never throws: a failure of any
+  // kind is an error reply.
   ConsoleReply Execute(std::string_view line);
   // Adds a command; later subsystems add theirs the same way.
   void Register(std::string name, std::string usage, std::size_t minArgs, std::size_t maxArgs,
@@ -39,13 +40,18 @@ class Console {
     Handler handler;
   };
   void RegisterCore();
+  ConsoleReply Run(std::string_view line);
 
   GameSession& session_;
   std::map<std::string, Command, std::less<>> commands_;
 };
 
-// Splits a console line into words; double quotes group words ("a b").
+// Splits a console line into words; double quotes group words ("a b"); a `#` outside
+// quotes starts a comment.
 std::vector<std::string> SplitWords(std::string_view line, std::string& error);
+
+// Whether the text is well-formed UTF-8 (no stray, overlong or surrogate bytes).
+bool IsValidUtf8(std::string_view text);
 
 // A whole word as a number: false for anything else (trailing text, not finite).
 bool ParseNumber(const std::string& word, double& out);

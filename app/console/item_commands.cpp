@@ -74,6 +74,20 @@ const ItemActionSetsConfig* FindActionSets(engine::Engine& engine) {
   return nullptr;
 }
 
+// The inventory on the object at `path` (the active scene's, else the persistent one's).
+inv::Inventory* InventoryAt(engine::Engine& engine, const std::string& path,
+                            ConsoleReply& failure) {
+  engine::GameObject* object = engine.ActiveScene() ? engine.ActiveScene()->Find(path) : nullptr;
+  if (!object) object = engine.PersistentScene().Find(path);
+  if (!object) {
+    failure = ConsoleReply::Fail("there is no object \"" + path + "\"");
+    return nullptr;
+  }
+  inv::Inventory* inventory = FindInventory(*object);
+  if (!inventory) failure = ConsoleReply::Fail("\"" + path + "\" has no inventory");
+  return inventory;
+}
+
 }  // namespace
 
 namespace ItemCommands {
@@ -94,8 +108,15 @@ ConsoleReply Give(engine::Engine& engine, const std::string& definitionName,
       inventory->MainCollection().AddItem(*definition, static_cast<int>(amount));
   if (added.IsEmpty())
     return ConsoleReply::Fail("the player's main collection has no room for " + definition->Name());
-  return ConsoleReply::Line(
+  ConsoleReply reply = ConsoleReply::Line(
       engine::Json{{"definition", definition->Name()}, {"added", added.amount}}.dump());
+  if (added.amount < amount) {
+    // What fitted stays in the inventory; the line still fails, as not all of it was given.
+    reply.ok = false;
+    reply.error = "only " + std::to_string(added.amount) + " of " + std::to_string(amount) + " " +
+                  definition->Name() + " fitted into the player's main collection";
+  }
+  return reply;
 }
 
 ConsoleReply Items(engine::Engine& /*engine*/, const std::string& collectionName) {
@@ -139,14 +160,16 @@ ConsoleReply Loot(engine::Engine& engine, const std::string& path) {
 }
 
 ConsoleReply Act(engine::Engine& engine, const std::string& definitionName,
-                 const std::string& actionName) {
+                 const std::string& actionName, const std::string& inventoryPath) {
   ConsoleReply failure;
   const inv::ItemDefinition* definition = FindDefinition(engine, definitionName, failure);
   if (!definition) return failure;
-  inv::Inventory* inventory = FindPlayerInventory();
-  if (!inventory) return NoPlayerInventory();
+  inv::Inventory* inventory =
+      inventoryPath.empty() ? FindPlayerInventory() : InventoryAt(engine, inventoryPath, failure);
+  if (!inventory) return inventoryPath.empty() ? NoPlayerInventory() : failure;
+  const std::string owner = inventoryPath.empty() ? "the player" : "\"" + inventoryPath + "\"";
   const inv::ItemInfo info = inventory->GetItemInfo(*definition);
-  if (info.IsEmpty()) return ConsoleReply::Fail("the player has no " + definition->Name());
+  if (info.IsEmpty()) return ConsoleReply::Fail(owner + " has no " + definition->Name());
   const ItemActionSetsConfig* sets = FindActionSets(engine);
   if (!sets) return ConsoleReply::Fail("the scene has no item action sets");
   LocalizedItemAction* action = sets->FindAction(*info.item, actionName);
@@ -158,18 +181,24 @@ ConsoleReply Act(engine::Engine& engine, const std::string& definitionName,
                               "\" (it has: " + (names.empty() ? "none" : names) + ")");
   }
   if (!action->IsInitialized()) action->Initialize(false);
-  if (!action->TryInvoke(info, FindPlayerItemUser())) {
+  if (!action->CanInvoke(info, FindPlayerItemUser())) {
     return ConsoleReply::Fail("\"" + action->BaseName() + "\" cannot be used on " +
                               definition->Name() + " now");
   }
+  const bool invoked = action->TryInvoke(info, FindPlayerItemUser());
   const ViewsSystem* views = ViewsSystem::Instance();
   const bool asking = views && views->IsShow(ViewConfigID::QuantityPickerPopup);
-  return ConsoleReply::Line(engine::Json{
+  ConsoleReply reply = ConsoleReply::Line(engine::Json{
       {"definition", definition->Name()},
       {"action", action->BaseName()},
-      {"invoked", true},
-      {"quantityPicker",
-       asking}}.dump());
+      {"invoked", invoked},
+      {"quantityPicker", asking}}.dump());
+  if (!invoked) {
+    reply.ok = false;
+    reply.error = "\"" + action->BaseName() + "\" was not invoked on " + definition->Name() + ": " +
+                  action->RefusedReason();
+  }
+  return reply;
 }
 
 ConsoleReply Roll(engine::Engine& engine, const std::string& tableName,
@@ -210,8 +239,8 @@ void RegisterItemCommands(Console& console, GameSession& session) {
   console.Register("items", "items [COLLECTION]", 0, 1, [&s](const Console::Args& a) {
     return ItemCommands::Items(s.GetEngine(), a.empty() ? std::string() : a[0]);
   });
-  console.Register("act", "act DEFINITION ACTION", 2, 2, [&s](const Console::Args& a) {
-    return ItemCommands::Act(s.GetEngine(), a[0], a[1]);
+  console.Register("act", "act DEFINITION ACTION [INVENTORY]", 2, 3, [&s](const Console::Args& a) {
+    return ItemCommands::Act(s.GetEngine(), a[0], a[1], a.size() > 2 ? a[2] : std::string());
   });
   console.Register("loot", "loot OBJECT", 1, 1, [&s](const Console::Args& a) {
     return ItemCommands::Loot(s.GetEngine(), a[0]);

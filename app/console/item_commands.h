@@ -4,7 +4,9 @@
 //
 //   give DEFINITION AMOUNT    {"definition": "Apple", "added": 5}
 //   items [COLLECTION]        the player's stacks as JSON, one collection or all
-//   act DEFINITION ACTION     invokes ACTION (its name, e.g. "Consume") on the first stack
+//   act DEFINITION ACTION [INVENTORY]
+//                             invokes ACTION (its name, e.g. "Consume") on the first stack of
+//                             the player's inventory or of the one on object INVENTORY
 //   roll LOOTTABLE N          {"table": ..., "rolls": N, "empty": k, "items": {...}}
 
 #include <string>
@@ -23,7 +25,9 @@ void RegisterItemCommands(Console& console, GameSession& session);
 namespace ItemCommands {
 ConsoleReply Give(engine::Engine& engine, const std::string& definition, const std::string& amount);
 ConsoleReply Items(engine::Engine& engine, const std::string& collection);  // "": all
-ConsoleReply Act(engine::Engine& engine, const std::string& definition, const std::string& action);
+// On the first stack of the player's inventory, or of the one on the object at `inventory`.
+ConsoleReply Act(engine::Engine& engine, const std::string& definition, const std::string& action,
+                 const std::string& inventory = {});
 ConsoleReply Roll(engine::Engine& engine, const std::string& table, const std::string& times);
 }  // namespace ItemCommands
 

@@ -62,8 +62,8 @@ bool SetMember(const ModelTarget& target, const std::string& member, const engin
       return true;
     }
   } catch (const std::exception& e) {
-    error = "cannot set \"" + target.type->Name() + "." + member + "\" to " + value.dump() + ": " +
-            e.what();
+    error = "cannot set \"" + target.type->Name() + "." + member + "\" to " +
+            engine::detail::Shown(value) + ": " + e.what();
     return false;
   }
   error = "\"" + target.type->Name() + "\" has no property or field \"" + member + "\"";

@@ -63,18 +63,21 @@ bool IsAxis(std::string_view name) {
 
 namespace PlayerCommands {
 
-ConsoleReply Damage(const std::string& amount) {
+ConsoleReply Damage(const std::string& amount, const std::string& option) {
   float damage = 0;
   if (!ParseNumber(amount, damage) || damage < 0) {
     return ConsoleReply::Fail("AMOUNT must be a number >= 0");
   }
+  if (!option.empty() && option != "ignore-armor")
+    return ConsoleReply::Fail("the only option is ignore-armor, not \"" + option + "\"");
+  const bool ignoreArmor = !option.empty();
   ConsoleReply failure;
   auto* damageable = PlayerPart<PlayerDamageable>("damage intake (PlayerDamageable)", failure);
   if (!damageable) return failure;
   Models::PlayerHealthModel* health = ModelsHolder::Get(&ModelsHolder::playerHealthModel);
   if (!health) return ConsoleReply::Fail("there is no health model");
   const float before = health->Health();
-  damageable->DoDamage(DamageInfo(damage, {}));
+  damageable->DoDamage(DamageInfo(damage, {}, ignoreArmor));
   return ConsoleReply::Line(Json{{"damage", Number(damage)},
                                  {"taken", Number(before - health->Health())},
                                  {"health", Number(health->Health())}}
@@ -211,8 +214,9 @@ ConsoleReply Ability(const std::string& index, const std::string& action) {
 void RegisterPlayerCommands(Console& console, GameSession& session) {
   using namespace PlayerCommands;  // NOLINT(google-build-using-namespace): the commands' work
   GameSession& s = session;
-  console.Register("damage", "damage AMOUNT", 1, 1,
-                   [](const Console::Args& a) { return Damage(a[0]); });
+  console.Register("damage", "damage AMOUNT [ignore-armor]", 1, 2, [](const Console::Args& a) {
+    return Damage(a[0], a.size() > 1 ? a[1] : std::string());
+  });
   console.Register("xp", "xp AMOUNT", 1, 1,
                    [](const Console::Args& a) { return Experience(a[0]); });
   console.Register("aim", "aim", 0, 0, [](const Console::Args&) { return Aim(); });

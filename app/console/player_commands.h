@@ -27,7 +27,8 @@ namespace Keldara {
 void RegisterPlayerCommands(Console& console, GameSession& session);
 
 namespace PlayerCommands {
-ConsoleReply Damage(const std::string& amount);
+// `option`: empty, or "ignore-armor" for a hit that armour does not soften.
+ConsoleReply Damage(const std::string& amount, const std::string& option = {});
 ConsoleReply Experience(const std::string& amount);
 ConsoleReply Aim();
 ConsoleReply Teleport(const std::string& x, const std::string& y, const std::string& z);

@@ -1,11 +1,16 @@
 #include "app/headless/headless_runner.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "app/console/console.h"
 
 namespace Keldara {
+
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
 
 int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostream& out,
                 std::ostream& err) {
@@ -14,6 +19,11 @@ int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostre
   if (options.script == "-") {
     in = &std::cin;
   } else if (!options.script.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script, ec)) {
+      err << "error: the script " << options.script << " is a directory, not a file\n";
+      return 2;
+    }
     file.open(options.script);
     if (!file) {
       err << "error: cannot open script " << options.script << '\n';
@@ -27,6 +37,8 @@ int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostre
   int number = 0;
   while (in && std::getline(*in, line)) {
     ++number;
+    // An editor's byte-order mark is no part of the first command.
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     const ConsoleReply reply = console.Execute(line);
     for (const auto& l : reply.lines) out << l << '\n';
     out.flush();
@@ -36,6 +48,10 @@ int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostre
       if (!options.keepGoing) break;
     }
     if (reply.quit) break;
+  }
+  if (in && in->bad()) {
+    err << "error: reading the script " << options.script << " failed\n";
+    ++failures;
   }
   session.Quit();  // the game saves as it quits
   return failures == 0 ? 0 : 1;

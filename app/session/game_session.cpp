@@ -60,6 +60,7 @@ bool GameSession::Start(bool newGame, std::string& error) {
   engine_ = std::make_unique<engine::Engine>();
   engine::Engine& e = *engine_;
   e.GetLog().SetEcho(options_.echoLog);
+  e.GetLog().SetEchoLevel(options_.echoLevel);
   if (options_.seed) e.GetRandom().Seed(*options_.seed);
   if (manualTicks_) UseManualClock().Set(*manualTicks_);
 

@@ -32,6 +32,7 @@ struct SessionOptions {
   std::optional<std::uint64_t> seed;
   double autoSaveSeconds = 60;
   bool echoLog = true;
+  engine::LogLevel echoLevel = engine::LogLevel::Info;  // the lowest level echoed
   // The device's native screen size (tests set a phone's; the client reports the desktop's).
   engine::ScreenSize nativeScreen{1920, 1080};
   // What starts outside programs (the web opener); null: real processes. Tests record.

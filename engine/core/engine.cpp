@@ -235,3 +235,21 @@ void Engine::RunRoutines() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+std::string_view PauseOwnerName(PauseOwner owner) {
+  switch (owner) {
+    case PauseOwner::Settings:
+      return "Settings";
+    case PauseOwner::Death:
+      return "Death";
+    case PauseOwner::RatePrompt:
+      return "RatePrompt";
+    case PauseOwner::Advert:
+      return "Advert";
+  }
+  return "?";
+}
+
+}  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -82,8 +83,23 @@ class Engine {
   void Tick(double realDeltaSeconds);
 
   const Time& GetTime() const { return time_; }
+  // The scale the frame uses: 0 while any pause request is held, else the one set.
   float TimeScale() const { return time_.timeScale; }
-  void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+  // The scale of the running game (the console's `timescale`); pauses do not change it.
+  void SetTimeScale(float scale) {
+    runningTimeScale_ = scale < 0 ? 0 : scale;
+    ApplyTimeScale();
+  }
+  float RunningTimeScale() const { return runningTimeScale_; }
+  void HoldPause(PauseOwner owner) {
+    pauses_.Hold(owner);
+    ApplyTimeScale();
+  }
+  void ReleasePause(PauseOwner owner) {
+    pauses_.Release(owner);
+    ApplyTimeScale();
+  }
+  const PauseRequests& Pauses() const { return pauses_; }
 
   Log& GetLog() { return log_; }
   Random& GetRandom() { return random_; }
@@ -160,7 +176,11 @@ class Engine {
   void AdvanceLoad();
   void ForEachScene(void (Scene::*step)());
 
+  void ApplyTimeScale() { time_.timeScale = pauses_.AnyHeld() ? 0.0F : runningTimeScale_; }
+
   Time time_;
+  float runningTimeScale_ = 1;
+  PauseRequests pauses_;
   double accumulator_ = 0;
   Log log_;
   Random random_;

@@ -18,7 +18,7 @@ const char* ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (echo_) {
+  if (echo_ && level >= echoLevel_) {
     std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()),
                  text.data());
   }

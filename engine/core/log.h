@@ -32,6 +32,9 @@ class Log {
 
   // Whether entries are echoed to standard error (on by default).
   void SetEcho(bool echo) { echo_ = echo; }
+  // Echoes only entries of this level and above (the headless runner keeps its standard
+  // error for warnings and errors).
+  void SetEchoLevel(LogLevel lowest) { echoLevel_ = lowest; }
   // Keeps at most this many entries, dropping the oldest (a long session must not grow
   // without bound).
   void SetCapacity(std::size_t capacity) { capacity_ = capacity; }
@@ -40,6 +43,7 @@ class Log {
   std::vector<LogEntry> entries_;
   std::size_t capacity_ = 10000;
   bool echo_ = true;
+  LogLevel echoLevel_ = LogLevel::Info;
 };
 
 const char* ToString(LogLevel level);

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -28,13 +31,38 @@ class FieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+namespace detail {
+// A value for a message; bytes that are not UTF-8 are replaced rather than thrown on.
+inline std::string Shown(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+}  // namespace detail
+
 // `j` as T; throws FieldError saying what was expected when it is not a number that fits T.
 template <JsonNumberType T>
 T ReadJsonNumber(const Json& j) {
   const auto n = JsonNumberAs<T>(j);
-  if (!n) throw FieldError("expected " + JsonNumberExpectation<T>() + ", got " + j.dump());
+  if (!n && !j.is_number()) throw FieldError("expected a number, got " + detail::Shown(j));
+  if (!n) throw FieldError("expected " + JsonNumberExpectation<T>() + ", got " + detail::Shown(j));
   return *n;
 }
+
+namespace detail {
+// A console or content value for a bool or number, taken only when it is one of that type
+// and in its range: `true` is no number and 1e30 no int (nlohmann would convert both).
+// Other types convert as nlohmann does.
+template <typename V>
+V StrictGet(const Json& j) {
+  if constexpr (std::is_same_v<V, bool>) {
+    if (!j.is_boolean()) throw FieldError("expected true or false, got " + Shown(j));
+    return j.get<bool>();
+  } else if constexpr (JsonNumberType<V>) {
+    return ReadJsonNumber<V>(j);
+  } else {
+    return j.get<V>();
+  }
+}
+}  // namespace detail
 
 // What a field reader may need beyond the value: finding objects named in the value, and
 // running work after every object of the scene exists (references).
@@ -65,8 +93,8 @@ struct FieldCodec {
         return;
       }
     }
-    if constexpr (JsonNumberType<T>) {
-      out = ReadJsonNumber<T>(j);
+    if constexpr (std::is_arithmetic_v<T>) {
+      out = detail::StrictGet<T>(j);
     } else {
       out = j.get<T>();
     }
@@ -216,10 +244,10 @@ namespace detail {
 template <typename R, typename... A, typename C, typename Fn, std::size_t... I>
 Json CallWith(C& obj, Fn fn, const std::vector<Json>& args, std::index_sequence<I...>) {
   if constexpr (std::is_void_v<R>) {
-    (obj.*fn)(args[I].template get<Bare<A>>()...);
+    (obj.*fn)(StrictGet<Bare<A>>(args[I])...);
     return Json();
   } else {
-    return ToJsonValue((obj.*fn)(args[I].template get<Bare<A>>()...));
+    return ToJsonValue((obj.*fn)(StrictGet<Bare<A>>(args[I])...));
   }
 }
 }  // namespace detail
@@ -268,7 +296,8 @@ class TypeBuilder {
                                    return detail::ToJsonValue((static_cast<const T&>(c).*getter)());
                                  },
                                  [setter](Component& c, const Json& j) {
-                                   (static_cast<T&>(c).*setter)(j.get<detail::Bare<S>>());
+                                   (static_cast<T&>(c).*
+                                    setter)(detail::StrictGet<detail::Bare<S>>(j));
                                  }});
     return *this;
   }

@@ -12,8 +12,8 @@ bool Interactable::Interact(Interactor& interactor) {
 
 Inventory* Interactor::GetInventory() const {
   if (inventory_ != nullptr) return inventory_;
-  auto* component = Object().GetComponentInParent<InventoryComponent>();
-  return component != nullptr ? &component->GetInventory() : nullptr;
+  const auto* holder = Object().GetComponentInParent<InventoryHolder>();
+  return holder != nullptr ? holder->HeldInventory() : nullptr;
 }
 
 }  // namespace engine::inventory

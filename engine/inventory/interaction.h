@@ -24,7 +24,7 @@ class Interactor : public Component {
  public:
   explicit Interactor(Inventory* inventory = nullptr) : inventory_(inventory) {}
 
-  // The inventory set here, else the one of an inventory component on this object or above.
+  // The inventory set here, else the one of an inventory holder on this object or above.
   Inventory* GetInventory() const;
   void SetInventory(Inventory* inventory) { inventory_ = inventory; }
 

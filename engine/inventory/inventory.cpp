@@ -1,5 +1,7 @@
 #include "engine/inventory/inventory.h"
 
+#include <cstdint>
+
 #include <stdexcept>
 
 namespace engine::inventory {
@@ -66,15 +68,15 @@ ItemInfo Inventory::RemoveItem(const ItemInfo& info) {
 }
 
 int Inventory::GetItemAmount(const Item& item, bool similarCounts) const {
-  int total = 0;
+  std::int64_t total = 0;
   for (const auto& c : collections_) total += c->GetItemAmount(item, similarCounts);
-  return total;
+  return SaturatedAmount(total);
 }
 
 int Inventory::GetDefinitionAmount(const ItemDefinition& definition, bool includeDerived) const {
-  int total = 0;
+  std::int64_t total = 0;
   for (const auto& c : collections_) total += c->GetDefinitionAmount(definition, includeDerived);
-  return total;
+  return SaturatedAmount(total);
 }
 
 ItemInfo Inventory::GetItemInfo(const Item& item, bool similarCounts) const {

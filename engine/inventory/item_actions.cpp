@@ -16,8 +16,9 @@ void ItemAction::Initialize(bool /*force*/) {
 
 bool ItemAction::TryInvoke(const ItemInfo& info, ItemUser* user) {
   if (!CanInvoke(info, user)) return false;
+  refused_.clear();
   Invoke(info, user);
-  return true;
+  return refused_.empty();
 }
 
 void ItemActionSet::Add(std::shared_ptr<ItemAction> action) {

@@ -44,11 +44,19 @@ class ItemAction {
   // May update the action's own state (a name that reads "Equip" or "Unequip").
   virtual bool CanInvoke(const ItemInfo& info, ItemUser* user) = 0;
   virtual void Invoke(const ItemInfo& info, ItemUser* user) = 0;
-  // Invokes when CanInvoke allows; returns whether it did.
+  // Invokes when CanInvoke allows; returns whether it did: false too when Invoke found it
+  // could not go through after all (a container with no room for its content).
   bool TryInvoke(const ItemInfo& info, ItemUser* user);
+  // Why the last TryInvoke that ran Invoke refused; empty when it went through.
+  const std::string& RefusedReason() const { return refused_; }
+
+ protected:
+  // Called by Invoke when it does nothing after all.
+  void Refuse(std::string why) { refused_ = std::move(why); }
 
  private:
   std::string name_;
+  std::string refused_;
   bool initialized_ = false;
   Event<> onNameChanged_;
 };

@@ -1,5 +1,8 @@
 #include "engine/inventory/item_collection.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <algorithm>
 
 #include "engine/inventory/inventory_registry.h"
@@ -251,12 +254,17 @@ bool ItemCollection::HasAll(std::span<const DefinitionAmount> definitions,
   return RemoveAmountsFrom(stacks, definitions, categories);
 }
 
+int SaturatedAmount(std::int64_t total) {
+  return static_cast<int>(std::clamp<std::int64_t>(total, 0, std::numeric_limits<int>::max()));
+}
+
 int ItemCollection::CountMatching(const StackMatch& match) const {
-  int total = 0;
+  // Stacks near the int limit sum past it: summed wide, the count saturates.
+  std::int64_t total = 0;
   for (const auto& stack : stacks_) {
     if (!stack.IsEmpty() && match(stack)) total += stack.amount;
   }
-  return total;
+  return SaturatedAmount(total);
 }
 
 int ItemCollection::GetItemAmount(const Item& item, bool similarCounts) const {

@@ -14,6 +14,7 @@
 // removes returns what it really added or removed and raises the update event once when the
 // collection changed.
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -31,6 +32,9 @@ namespace engine::inventory {
 class InventoryRegistry;
 
 inline constexpr std::string_view kMaxStackSizeAttribute = "MaxStackSize";
+
+// An item count summed in 64 bits, saturated into what an int amount holds (0 to its max).
+int SaturatedAmount(std::int64_t total);
 
 struct CollectionLimits {
   // Largest number of stacks; 0 means no limit.

@@ -94,7 +94,10 @@ class IViewController {
 class IViewControllerData {
  public:
   virtual ~IViewControllerData() = default;
-  // False (after logging) when the data is not of the controller's record class.
+  // Whether the data is of the controller's record class (null always is).
+  virtual bool Accepts(const ViewData& data) const = 0;
+  // Replaces the data; null clears it, so a pooled controller never keeps an earlier show's
+  // data. False (after logging) when the data is not of the controller's record class.
   virtual bool Set(const ViewData& data) = 0;
 };
 
@@ -130,7 +133,14 @@ class ViewControllerBase : public engine::Component, public IViewController {
 template <typename V, typename D>
 class ViewControllerDataBase : public ViewControllerBase<V>, public IViewControllerData {
  public:
+  bool Accepts(const ViewData& data) const override {
+    return !data || dynamic_cast<const D*>(data.get()) != nullptr;
+  }
   bool Set(const ViewData& data) override {
+    if (!data) {
+      Data.reset();
+      return true;
+    }
     auto typed = std::dynamic_pointer_cast<const D>(data);
     if (!typed) {
       const IDataViewController* given = data.get();  // clang: typeid of a call warns

@@ -34,11 +34,24 @@ void ViewsSystem::OnDestroyed() {
   if (services.Find<ViewsSystem>() == this) services.Remove<ViewsSystem>();
 }
 
-IView* ViewsSystem::Show(ViewConfigID viewConfigID, engine::GameObject* container,
-                         const ViewData& data) {
+IView* ViewsSystem::ShowChecked(ViewConfigID viewConfigID, engine::GameObject* container,
+                                const ViewData& data, ViewCheck isExpected, const char* expected) {
   const ViewConfigData* config = ViewsMapper::GetConfigData(viewConfigID);
   if (!config) {
     GetEngine().GetLog().Error("There is no view configuration " + engine::EnumName(viewConfigID));
+    return nullptr;
+  }
+  // Everything that can refuse the show does so before the view is on screen.
+  IViewController* controller = config->Controller.empty() ? nullptr : TakeController(*config);
+  auto* withData = dynamic_cast<IViewControllerData*>(controller);
+  if (data && controller && (!withData || !withData->Accepts(data))) {
+    if (withData) {
+      detail::LogInvalidCast(*this, std::string(config->Controller).c_str(), typeid(*data).name());
+    } else {
+      GetEngine().GetLog().Error("View controller " + std::string(config->Controller) +
+                                 " takes no data");
+    }
+    PoolControllers[config->Controller].push_back(controller);
     return nullptr;
   }
   if (!container) {
@@ -46,30 +59,35 @@ IView* ViewsSystem::Show(ViewConfigID viewConfigID, engine::GameObject* containe
     container = layer ? *layer : nullptr;
   }
   IView* view = TakeView(*config, container);
-  if (!view) return nullptr;
+  if (view && isExpected && !isExpected(view)) {
+    detail::LogInvalidCast(*this, expected, typeid(*view).name());
+    PoolView(*config, view);
+    view = nullptr;
+  }
+  if (!view) {
+    if (controller) PoolControllers[config->Controller].push_back(controller);
+    return nullptr;
+  }
   view->ViewObject().SetActive(true);
   Configs[view] = config;
   activeViews[config->viewConfigID].push_back(view);
 
-  if (!config->Controller.empty()) {
-    if (IViewController* controller = TakeController(*config)) {
-      if (data) {
-        if (auto* withData = dynamic_cast<IViewControllerData*>(controller)) {
-          withData->Set(data);
-        } else {
-          GetEngine().GetLog().Error("View controller " + std::string(config->Controller) +
-                                     " takes no data");
-        }
-      }
-      controller->ControllerComponent().Object().SetActive(true);
-      ActiveControllers.emplace_back(view, controller);
-      controller->Enable(view);
-    }
+  if (controller) {
+    if (withData) withData->Set(data);  // null too: a pooled controller forgets its last data
+    controller->ControllerComponent().Object().SetActive(true);
+    ActiveControllers.emplace_back(view, controller);
+    controller->Enable(view);
   }
   OnBeginShowAction.Invoke(config->viewConfigID);
   view->OnShow().AddListener(showHandler);
   view->Show();
   return view;
+}
+
+void ViewsSystem::PoolView(const ViewConfigData& config, IView* view) {
+  view->ViewObject().SetActive(false);
+  view->ViewObject().SetParent(viewsPoolTransform);
+  PoolViews[config.View].push_back(view);
 }
 
 IView* ViewsSystem::TakeView(const ViewConfigData& config, engine::GameObject* container) {
@@ -146,9 +164,12 @@ void ViewsSystem::HideSteps(IView* view, const ViewConfigData& config) {
 void ViewsSystem::HandleHidden(IView* view) {
   view->OnHide().RemoveListener(hideHandler);
   const ViewConfigData* config = ConfigOf(view);
-  view->ViewObject().SetActive(false);
-  view->ViewObject().SetParent(viewsPoolTransform);
-  if (config) PoolViews[config->View].push_back(view);
+  if (config) {
+    PoolView(*config, view);
+  } else {
+    view->ViewObject().SetActive(false);
+    view->ViewObject().SetParent(viewsPoolTransform);
+  }
   const auto it = std::find_if(ActiveControllers.begin(), ActiveControllers.end(),
                                [view](const auto& e) { return e.first == view; });
   if (it != ActiveControllers.end()) {

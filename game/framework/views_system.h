@@ -31,17 +31,23 @@ class ViewsSystem : public engine::Component {
   // The factories of templates and controllers; taken from the engine's services when unset.
   const ViewsRegistry* registry = nullptr;
 
-  // Shows a view of the configuration under `container` (null: its layer). Null, after
-  // logging, when the configuration or its template is unknown.
+  // Shows a view of the configuration under `container` (null: its layer), its controller
+  // given `data` (null clears what an earlier show left). Null, after logging and with
+  // nothing shown, when the configuration or its template is unknown or the controller does
+  // not take this data.
   IView* Show(ViewConfigID viewConfigID, engine::GameObject* container = nullptr,
-              const ViewData& data = nullptr);
+              const ViewData& data = nullptr) {
+    return ShowChecked(viewConfigID, container, data, nullptr, nullptr);
+  }
+  // The same, refused before anything is shown when the view is not a V: a caller that gets
+  // null has no view left on screen that it could not hide.
   template <typename V>
   V* Show(ViewConfigID viewConfigID, engine::GameObject* container = nullptr,
           const ViewData& data = nullptr) {
-    IView* view = Show(viewConfigID, container, data);
-    V* typed = dynamic_cast<V*>(view);
-    if (view && !typed) detail::LogInvalidCast(*this, typeid(V).name(), typeid(*view).name());
-    return typed;
+    IView* view = ShowChecked(
+        viewConfigID, container, data,
+        [](const IView* v) { return dynamic_cast<const V*>(v) != nullptr; }, typeid(V).name());
+    return dynamic_cast<V*>(view);
   }
   // Hides a view that Show returned. A null view, or one that is not shown (already hidden,
   // or hiding), is ignored; the latter with a warning.
@@ -70,7 +76,11 @@ class ViewsSystem : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  using ViewCheck = bool (*)(const IView*);
+  IView* ShowChecked(ViewConfigID viewConfigID, engine::GameObject* container, const ViewData& data,
+                     ViewCheck isExpected, const char* expected);
   IView* TakeView(const ViewConfigData& config, engine::GameObject* container);
+  void PoolView(const ViewConfigData& config, IView* view);
   IViewController* TakeController(const ViewConfigData& config);
   void HideSteps(IView* view, const ViewConfigData& config);
   void HandleShown(IView* view);

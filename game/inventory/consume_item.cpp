@@ -63,7 +63,7 @@ bool ConsumeItemActions::Restores(const inv::Item& item, ConsumableRestores& out
   return false;
 }
 
-bool ConsumeItemActions::CanInvoke(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
+bool ConsumeItemActions::CanUse(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
   const Models::ConsumeItemModel* model = ConsumeModel();
   if (!model || model->IsInCooldown()) return false;
   if (info.IsEmpty() || !info.inventory) return false;

@@ -59,8 +59,7 @@ class ConsumeItemActions : public LocalizedItemAction {
   // Not in the cooldown, the main collection of the item's inventory holds one, and the item
   // carries all four restore attributes (a consumable without them is refused with one
   // warning per definition).
-  bool CanInvoke(const engine::inventory::ItemInfo& info,
-                 engine::inventory::ItemUser* user) override;
+  bool CanUse(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
   void Invoke(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
 
  private:

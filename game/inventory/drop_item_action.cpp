@@ -6,7 +6,10 @@
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
 #include "engine/inventory/item_pickups.h"
+#include "engine/visual/visual.h"
 #include "game/inventory/item_user.h"
+#include "game/inventory/my_inventory.h"
+#include "game/inventory/world_pickup.h"
 
 namespace Keldara {
 
@@ -21,7 +24,7 @@ engine::GameObject* AnchorOf(const inv::ItemInfo& info, inv::ItemUser* user) {
 
 }  // namespace
 
-bool DropAtPositionItemAction::CanInvoke(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
+bool DropAtPositionItemAction::CanUse(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
   return !info.IsEmpty();
 }
 
@@ -71,6 +74,8 @@ engine::GameObject* DropAtPositionItemAction::MakePickupObject(engine::Scene& sc
     object = scene.CreateObject("ItemPickup");
     object->AddComponent<inv::Interactable>();
     object->AddComponent<inv::ItemPickup>();
+    object->AddComponent<WorldPickup>();
+    object->AddComponent<engine::Visual>(engine::VisualData{.kind = "pickup"});
   }
   if (object) {
     object->GetTransform().SetPosition(position);
@@ -114,6 +119,12 @@ void DropAtPositionItemAction::Drop(const inv::ItemInfo& info, inv::ItemUser* us
   }
   lastPickup = created->Handle();
   pickup->SetItem(registry->CopyItem(*dropped), amount);
+  auto* onGround = created->GetComponent<WorldPickup>();
+  if (!onGround) onGround = created->AddComponent<WorldPickup>();
+  // Dropped from the player's own inventory: the player's record keeps it until it is saved
+  // with the world.
+  onGround->droppedByPlayer = info.inventory && info.inventory == FindPlayerInventory();
+  PreparePickupObject(*created);
 }
 
 }  // namespace Keldara

@@ -25,8 +25,7 @@ class DropAtPositionItemAction : public LocalizedItemAction {
   // The content template of the pickup; empty: a plain pickup built in code.
   std::string pickupTemplate;
 
-  bool CanInvoke(const engine::inventory::ItemInfo& info,
-                 engine::inventory::ItemUser* user) override;
+  bool CanUse(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
   void Invoke(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
 
   // Drops `info` now, without asking (the picker's OK lands here).

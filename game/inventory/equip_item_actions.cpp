@@ -23,7 +23,7 @@ bool ArmorEquipUnequipItemAction::FindCollections() {
   return defaultCollection && equippedCollection;
 }
 
-bool ArmorEquipUnequipItemAction::CanInvoke(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
+bool ArmorEquipUnequipItemAction::CanUse(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
   if (info.IsEmpty() || !FindCollections()) return false;
   if (info.collection == defaultCollection) {
     if (equippedCollection->GetTargetSlot(*info.item) < 0) return false;
@@ -55,8 +55,8 @@ CharacterInventoryBridge* LocalizedCharacterEquipUnequipItemAction::BridgeOf(inv
   return object ? object->GetComponentInParent<CharacterInventoryBridge>() : nullptr;
 }
 
-bool LocalizedCharacterEquipUnequipItemAction::CanInvoke(const inv::ItemInfo& info,
-                                                         inv::ItemUser* user) {
+bool LocalizedCharacterEquipUnequipItemAction::CanUse(const inv::ItemInfo& info,
+                                                      inv::ItemUser* user) {
   CharacterInventoryBridge* bridge = BridgeOf(user);
   if (info.IsEmpty() || !bridge || !bridge->IsCharacterAlive()) return false;
   m_Equip = !bridge->IsEquippable(info.collection);

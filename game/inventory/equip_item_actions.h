@@ -25,8 +25,7 @@ class ArmorEquipUnequipItemAction : public LocalizedItemAction {
   std::string defaultCollectionName = "Default";
   std::string equippedCollectionName = "EquippedArmor";
 
-  bool CanInvoke(const engine::inventory::ItemInfo& info,
-                 engine::inventory::ItemUser* user) override;
+  bool CanUse(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
   void Invoke(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
 
  private:
@@ -48,8 +47,7 @@ class LocalizedCharacterEquipUnequipItemAction : public LocalizedItemAction {
   // Which way the next invoke goes (set by CanInvoke).
   bool Equips() const { return m_Equip; }
 
-  bool CanInvoke(const engine::inventory::ItemInfo& info,
-                 engine::inventory::ItemUser* user) override;
+  bool CanUse(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
   void Invoke(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
 
  private:

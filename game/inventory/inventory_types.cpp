@@ -16,6 +16,7 @@
 #include "game/inventory/my_inventory.h"
 #include "game/inventory/my_inventory_saver.h"
 #include "game/inventory/quantity_picker.h"
+#include "game/inventory/world_pickup.h"
 
 namespace Keldara {
 
@@ -60,6 +61,7 @@ void RegisterInventoryTypes(engine::TypeRegistry& types) {
   types.Register<engine::inventory::Interactor>("Interactor");
   types.Register<engine::inventory::ItemPickup>("ItemPickup")
       .Property("Amount", &engine::inventory::ItemObject::Amount);
+  RegisterWorldPickupTypes(types);
   types.Register<MyInventory>("MyInventory")
       .Field("inventoryName", &MyInventory::inventoryName)
       .Field("maxStacks", &MyInventory::maxStacks)

@@ -4,6 +4,8 @@
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
 #include "engine/localization/localization.h"
+#include "game/framework/models_holder.h"
+#include "game/survival/vital_stats.h"
 
 namespace Keldara {
 
@@ -20,6 +22,14 @@ void LocalizedItemAction::Initialize(bool force) {
   // Assigning drops the earlier subscription first: never two for one action.
   localeChanged = localization->OnSelectedLocaleChanged().Subscribe(
       [this](const engine::localization::Locale&) { SetLocalizedName(); });
+}
+
+bool LocalizedItemAction::CanInvoke(const engine::inventory::ItemInfo& info,
+                                    engine::inventory::ItemUser* user) {
+  const ModelsHolder* holder = ModelsHolder::Instance();
+  const Models::PlayerHealthModel* health = holder ? holder->playerHealthModel : nullptr;
+  if (health && health->IsEmpty()) return false;
+  return CanUse(info, user);
 }
 
 void LocalizedItemAction::SetLocalizedName() {

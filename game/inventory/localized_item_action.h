@@ -28,6 +28,10 @@ class LocalizedItemAction : public engine::Component, public engine::inventory::
   // there.
   virtual void SetLocalizedName();
 
+  // No item action runs while the player is dead (a dead player must not eat back to life);
+  // otherwise the action's own CanUse decides.
+  bool CanInvoke(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) final;
+
   // The name the action was made with ("Consume"), the same in every language.
   const std::string& BaseName() const { return baseName; }
   bool FollowsLanguage() const { return localeChanged.Active(); }
@@ -36,6 +40,8 @@ class LocalizedItemAction : public engine::Component, public engine::inventory::
   LocalizedItemAction(std::string name, std::string key);
 
   void OnCreated() override { Initialize(false); }
+  virtual bool CanUse(const engine::inventory::ItemInfo& info,
+                      engine::inventory::ItemUser* user) = 0;
   // Sets the key and, when it changed, the name.
   void SetKey(std::string_view key);
   void Warn(const std::string& text) const;

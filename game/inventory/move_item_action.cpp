@@ -34,7 +34,7 @@ inv::Inventory* MoveToOtherInventoryItemAction::TargetOf(const inv::ItemInfo& in
   return info.inventory == first ? second : first;
 }
 
-bool MoveToOtherInventoryItemAction::CanInvoke(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
+bool MoveToOtherInventoryItemAction::CanUse(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
   inv::Inventory* target = TargetOf(info);
   if (info.IsEmpty() || !info.collection || !target || target == info.inventory) return false;
   if (engine::GameObject* object = target->Object()) {

@@ -42,8 +42,7 @@ class MoveToOtherInventoryItemAction : public LocalizedItemAction {
  public:
   MoveToOtherInventoryItemAction() : LocalizedItemAction("Move", "Key_Move") {}
 
-  bool CanInvoke(const engine::inventory::ItemInfo& info,
-                 engine::inventory::ItemUser* user) override;
+  bool CanUse(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
   void Invoke(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
 
   // Moves `amount` of the remembered selection (the picker's OK lands here).

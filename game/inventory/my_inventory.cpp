@@ -84,10 +84,8 @@ std::unique_ptr<inv::Inventory> MyInventory::Build() const {
 }
 
 inv::Inventory* FindInventory(const engine::GameObject& object) {
-  if (const auto* mine = object.GetComponent<MyInventory>()) return mine->GetInventory();
-  if (auto* framework = object.GetComponent<inv::InventoryComponent>())
-    return &framework->GetInventory();
-  return nullptr;
+  const auto* holder = object.GetComponent<inv::InventoryHolder>();
+  return holder ? holder->HeldInventory() : nullptr;
 }
 
 inv::Inventory* FindInventoryInParent(const engine::GameObject& object) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/object.h"
 #include "engine/inventory/inventory.h"
+#include "engine/inventory/inventory_component.h"
 
 namespace Keldara {
 
@@ -33,7 +34,7 @@ struct InventoryCollectionConfig {
 void from_json(const nlohmann::json& j, InventoryCollectionConfig& c);
 void to_json(nlohmann::json& j, const InventoryCollectionConfig& c);
 
-class MyInventory : public engine::Component {
+class MyInventory : public engine::inventory::InventoryHolder {
  public:
   std::string inventoryName = "Inventory";
   // Limits of the main collection.
@@ -43,6 +44,7 @@ class MyInventory : public engine::Component {
 
   // Null (after one logged error) when there is no item register to build it from.
   engine::inventory::Inventory* GetInventory() const;
+  engine::inventory::Inventory* HeldInventory() const override { return GetInventory(); }
 
  protected:
   void OnCreated() override { GetInventory(); }
@@ -54,7 +56,7 @@ class MyInventory : public engine::Component {
   mutable bool reported_ = false;
 };
 
-// The inventory on the object: a MyInventory, else the framework's own component.
+// The inventory on the object: that of its inventory holder (ours or the framework's).
 engine::inventory::Inventory* FindInventory(const engine::GameObject& object);
 // The same, looking at the object and then its parents.
 engine::inventory::Inventory* FindInventoryInParent(const engine::GameObject& object);

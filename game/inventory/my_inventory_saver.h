@@ -8,6 +8,8 @@
 // to take it waits until the saver is created.
 
 #include <string>
+
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "engine/core/type_registry.h"
@@ -49,6 +51,7 @@ class MyInventorySaver : public engine::SavedComponent {
  private:
   engine::inventory::Inventory* Target() const;
   void Restore(engine::inventory::Inventory& target, std::string_view text);
+  void AddDroppedItems(const engine::inventory::Inventory& target, nlohmann::json& record) const;
 
   std::string pending_;
 };

@@ -75,7 +75,7 @@ void SettingsViewController::Show() {
   Listen(View->sensitivitySlider, sensitivityChanged);
   Listen(View->graphicsDropdown, graphicsChosen);
   // The advert banner joins here once the advert model is part of the game.
-  GetEngine().SetTimeScale(0);
+  GetEngine().HoldPause(engine::PauseOwner::Settings);
 }
 
 void SettingsViewController::Hide() {
@@ -90,9 +90,9 @@ void SettingsViewController::Hide() {
   }
   if (health) health->OnDeath().RemoveListener(close);
   if (localization) localization->OnSelectedLocaleChanged().RemoveListener(localeChanged);
-  // Death stops the game as well: closing the popup then must not set it running.
-  const bool dead = health && health->IsEmpty();
-  if (!dead) GetEngine().SetTimeScale(1);
+  // Only the popup's own request goes: a death screen or an advert that holds one of its
+  // own keeps the game stopped, and nothing else is left holding it for ever.
+  GetEngine().ReleasePause(engine::PauseOwner::Settings);
   subscribed = nullptr;
   health = nullptr;
   localization = nullptr;

@@ -1,14 +1,41 @@
 #include "game/survival/vital_stats.h"
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace Keldara::Models {
 
+namespace {
+float UsableMaximum(float maximum) {
+  if (std::isnan(maximum) || maximum < 0) return 0;
+  return std::isinf(maximum) ? std::numeric_limits<float>::max() : maximum;
+}
+}  // namespace
+
 float ClampStat(float value, float maximum) {
+  const float top = UsableMaximum(maximum);
+  if (std::isnan(value) || value < 0) return 0;
+  return value > top ? top : value;
+}
+
+float RestoredStat(float value, float maximum) {
+  if (std::isnan(value)) return UsableMaximum(maximum);
   if (value < 0) return 0;
-  if (value > maximum) return maximum;
+  if (std::isinf(value)) return UsableMaximum(maximum);
   return value;
 }
 
+bool AcceptFinite(const engine::SavedComponent& model, const char* what, float value) {
+  if (std::isfinite(value)) return true;
+  const std::string name = model.Key().empty() ? std::string("A vital stat") : model.Key();
+  model.GetEngine().GetLog().Warning(name + ": refused the non-finite " + what + " " +
+                                     std::to_string(value) + "; kept the old one");
+  return false;
+}
+
 void PlayerHealthModel::SetHealth(float v) {
+  if (!AcceptFinite(*this, "health", v)) return;
   const float old = data_.health;
   data_.health = ClampStat(v, Maximum());
   if (data_.health != old) onChanged.Invoke();

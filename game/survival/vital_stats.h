@@ -2,8 +2,14 @@
 // The player's five vital stats. Each model keeps the current value, computes its maximum
 // from a base and two bonuses (equipment and talents), clamps every write into
 // [0, maximum] and raises OnChanged. The models never change by themselves.
+//
+// Non-finite writes (NaN, infinity) are refused with a warning and leave the old value: a
+// NaN health would never die and an infinite one would be saved as null. A negative maximum
+// counts as 0.
 
 #include <nlohmann/json.hpp>
+
+#include <string>
 
 #include "engine/core/type_registry.h"
 #include "engine/save/saved_component.h"
@@ -11,9 +17,15 @@
 
 namespace Keldara::Models {
 
-// Below 0 gives 0; otherwise above the maximum gives the maximum (a negative maximum is
-// therefore no undefined behaviour: the value becomes that maximum).
+// Into [0, maximum]: a negative or NaN maximum counts as 0, an infinite one as the largest
+// float, and a NaN value gives 0.
 float ClampStat(float value, float maximum);
+// A restored value: values above the maximum are kept (a bonus may not be applied yet), a
+// negative or non-finite one is brought into [0, maximum] (NaN gives the maximum, the value
+// of a new game).
+float RestoredStat(float value, float maximum);
+// Warns that `model` refused the non-finite `value` for `what`; true when `value` is finite.
+bool AcceptFinite(const engine::SavedComponent& model, const char* what, float value);
 
 // The shared rules of a stat whose record holds one value. `Record` is the persisted
 // record; `Field` its member.
@@ -21,12 +33,16 @@ template <typename Record, float Record::*Field>
 class StatModel : public engine::SavedComponentOf<Record> {
  public:
   float Value() const { return this->data_.*Field; }
-  float Maximum() const { return BaseMaximum() + equipmentBonus + playerAttributesBonus; }
+  // Never below 0: a negative base or bonus cannot make stats negative.
+  float Maximum() const {
+    const float sum = BaseMaximum() + equipmentBonus + playerAttributesBonus;
+    return sum > 0 ? sum : 0.0F;  // NaN gives 0 too
+  }
 
   // Equal writes do nothing; any other write is clamped and raises OnChanged, even when the
   // clamped value is what was stored.
   void SetValue(float v) {
-    if (v == this->data_.*Field) return;
+    if (!AcceptFinite(*this, "value", v) || v == this->data_.*Field) return;
     this->data_.*Field = ClampStat(v, Maximum());
     onChanged.Invoke();
   }
@@ -45,12 +61,22 @@ class StatModel : public engine::SavedComponentOf<Record> {
   virtual float BaseMaximum() const = 0;
   // The value write of this stat (health has rules of its own).
   virtual void WriteValue(float v) { SetValue(v); }
-  void OnDataApplied() override { onChanged.Invoke(); }
+  void OnDataApplied() override {
+    float& value = this->data_.*Field;
+    const float restored = RestoredStat(value, Maximum());
+    if (!(restored == value)) {
+      this->GetEngine().GetLog().Warning("Saved record \"" + this->Key() + "\": the value " +
+                                         std::to_string(value) + " was brought to " +
+                                         std::to_string(restored));
+      value = restored;
+    }
+    onChanged.Invoke();
+  }
   engine::Event<> onChanged;
 
  private:
   void SetBonus(float& bonus, float b) {
-    if (b == bonus) return;
+    if (!AcceptFinite(*this, "bonus", b) || b == bonus) return;
     const float old = bonus;
     bonus = b;
     if (b < old && Value() > Maximum()) WriteValue(Maximum());

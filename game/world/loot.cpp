@@ -21,20 +21,36 @@ using nlohmann::json;
 inv::DefinitionAmount RandomLootSettings::GetRandomLootFromCell(const RandomLootCell& cell,
                                                                 engine::Random& random) {
   if (cell.randomLootItems.empty()) return {};
-  // The running sum below adds in the same order, so a draw of exactly `total` with no
-  // no-item share still lands on an item.
-  float total = 0;
+  // Weights are summed in double: floats near their limit sum past the float range, and an
+  // infinite total would never yield an item. The running sum below adds in the same order,
+  // so a draw of exactly `total` with no no-item share still lands on an item.
+  double total = 0;
   for (const auto& item : cell.randomLootItems) total += item.chanceVeight;
   total += cell.noItemChanceVeight;
-  const float r = random.Range(0.0F, total);
-  float running = 0;
-  for (const auto& item : cell.randomLootItems) {
-    running += item.chanceVeight;
-    if (r <= running) {
-      const std::int32_t high =
-          std::min(item.maxAmaunt, std::numeric_limits<std::int32_t>::max() - 1);
-      return {item.itemDefinition, random.RangeInt(item.minAmaunt, high + 1)};
+  if (!std::isfinite(total)) return {};  // an infinite weight cannot be drawn against
+  const auto pick = [&cell](auto r) -> const RandomLootItem* {
+    decltype(r) running = 0;
+    for (const auto& item : cell.randomLootItems) {
+      running += item.chanceVeight;
+      if (r <= running) return &item;
     }
+    return nullptr;
+  };
+  // Totals a float holds draw and sum in float as they always did, so seeded rolls stay what
+  // they were; larger totals draw in double.
+  const RandomLootItem* chosen = nullptr;
+  float floatTotal = 0;
+  for (const auto& item : cell.randomLootItems) floatTotal += item.chanceVeight;
+  floatTotal += cell.noItemChanceVeight;
+  if (std::isfinite(floatTotal)) {
+    chosen = pick(random.Range(0.0F, floatTotal));
+  } else {
+    chosen = pick(std::min(total, static_cast<double>(random.Value()) * total));
+  }
+  if (chosen) {
+    const std::int32_t high =
+        std::min(chosen->maxAmaunt, std::numeric_limits<std::int32_t>::max() - 1);
+    return {chosen->itemDefinition, random.RangeInt(chosen->minAmaunt, high + 1)};
   }
   return {};
 }

@@ -1,11 +1,16 @@
 #include "game/world/loot_items.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/inventory/inventory.h"
+#include "engine/localization/localization.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/provider.h"
+#include "game/inventory/item_names.h"
+#include "game/framework/messages_model.h"
 #include "game/world/loot.h"
 
 namespace Keldara {
@@ -47,7 +52,7 @@ Models::ItemsWithLootModel* LootModel() {
 }
 }  // namespace
 
-bool OpenItemActions::CanInvoke(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
+bool OpenItemActions::CanUse(const inv::ItemInfo& info, inv::ItemUser* /*user*/) {
   return !info.IsEmpty() && info.inventory &&
          info.inventory->MainCollection().HasItem(1, *info.item);
 }
@@ -61,7 +66,7 @@ void OpenItemActions::Invoke(const inv::ItemInfo& info, inv::ItemUser* user) {
                                        : std::vector<inv::DefinitionAmount>{};
   const inv::DefinitionAmount opened{info.item->Definition(), 1};
   if (!main.CanAddAll(loot, std::span(&opened, 1))) {
-    Warn("There is no room for what \"" + info.item->Name() + "\" holds; it stays closed.");
+    NoRoom(*info.item);
     return;
   }
   inv::CollectionBatch batch{&main};
@@ -69,10 +74,30 @@ void OpenItemActions::Invoke(const inv::ItemInfo& info, inv::ItemUser* user) {
   for (const auto& entry : loot) {
     if (main.AddItem(*entry.definition, entry.amount).amount != entry.amount) {
       batch.Rollback();  // cannot happen after the check above; nothing is lost if it does
-      Warn("There is no room for what \"" + info.item->Name() + "\" holds; it stays closed.");
+      NoRoom(*info.item);
       return;
     }
   }
+}
+
+// The container stays closed, and the player is told why.
+void OpenItemActions::NoRoom(const inv::Item& container) {
+  const std::string why = "there is no room for what \"" + container.Name() + "\" holds";
+  Warn("There is no room for what \"" + container.Name() + "\" holds; it stays closed.");
+  Refuse(why);
+  const ModelsHolder* holder = ModelsHolder::Instance();
+  Models::MessageViewModel* messages = holder ? holder->messageViewModel : nullptr;
+  if (!messages) return;
+  auto* localization = GetEngine().GetServices().Find<engine::localization::Localization>();
+  if (!localization) {
+    messages->ShowMessage(why, MessageColor::Red);
+    return;
+  }
+  const std::optional<std::string> key = container.GetString(ItemAttributes::LocName);
+  const std::string name =
+      key ? localization->GetLocalizedString("Items Table", *key) : container.Name();
+  messages->ShowMessage(localization->GetLocalizedString("UI Table", "Key_No_Room_To_Open", name),
+                        MessageColor::Red);
 }
 
 void RegisterLootTypes(engine::TypeRegistry& types) {

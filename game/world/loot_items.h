@@ -34,15 +34,18 @@ class ItemsWithLootModel : public engine::Component {
 }  // namespace Models
 
 // Opens one item of the stack: the item is used up and its roll goes into the same main
-// collection. When the roll does not fit there, nothing is opened (the item stays) and a
-// warning says so: loot that has nowhere to go is never thrown away.
+// collection. When the roll does not fit there, nothing is opened (the item stays), the
+// player gets a message and the invoke counts as refused: loot that has nowhere to go is
+// never thrown away.
 class OpenItemActions : public LocalizedItemAction {
  public:
   OpenItemActions() : LocalizedItemAction("Open", "Key_Open") {}
 
-  bool CanInvoke(const engine::inventory::ItemInfo& info,
-                 engine::inventory::ItemUser* user) override;
+  bool CanUse(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
   void Invoke(const engine::inventory::ItemInfo& info, engine::inventory::ItemUser* user) override;
+
+ private:
+  void NoRoom(const engine::inventory::Item& container);
 };
 
 void RegisterLootTypes(engine::TypeRegistry& types);

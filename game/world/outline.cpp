@@ -62,6 +62,14 @@ void OutlineController::Remove(IOutlineTarget* target) {
 namespace Keldara {
 
 void RegisterOutlineTypes(engine::TypeRegistry& types) {
+  // What the client draws, so content and templates can give objects a look (and outlines
+  // something to highlight).
+  types.Register<engine::Visual>("Visual")
+      .Field("kind", &engine::VisualData::kind)
+      .Field("scale", &engine::VisualData::scale)
+      .Field("outlined", &engine::VisualData::outlined)
+      .Field("outlineColor", &engine::VisualData::outlineColor)
+      .Field("firstPerson", &engine::VisualData::firstPerson);
   types.Register<Models::OutlineModel>("OutlineModel");
   types.Register<Controllers::OutlineController>("OutlineController")
       .Property("OutlinedCount", &Controllers::OutlineController::OutlinedCount);

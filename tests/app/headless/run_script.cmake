@@ -1,20 +1,39 @@
 # Runs `keldara --headless` on a script in a fresh save directory and compares standard
-# output with the expected file (and, for a failing script, standard error's first line).
+# output with the expected file. For a failing script (EXPECT_FAILURE) the exit status must
+# not be 0, and the error lines of standard error ("error: ...", each at the start of a line)
+# follow standard output. KEEP_GOING runs the whole script past failures. STDERR_REGEX adds
+# the other lines of standard error that match it (the log's echo), after the error lines.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+set(options --headless --new-game --seed 1 --save-dir ${WORK})
+if(KEEP_GOING)
+  list(APPEND options --keep-going)
+endif()
 execute_process(
-  COMMAND ${KELDARA} --headless --new-game --seed 1 --save-dir ${WORK} --script ${SCRIPT}
+  COMMAND ${KELDARA} ${options} --script ${SCRIPT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(READ ${EXPECTED} expected)
+string(REPLACE ";" "\\;" err_escaped "${err}")
+string(REPLACE "\n" ";" err_lines "${err_escaped}")
 if(EXPECT_FAILURE)
   if(rc EQUAL 0)
-    message(FATAL_ERROR "expected a failure exit status, got 0")
+    message(FATAL_ERROR "expected a failure exit status, got 0\nstdout:\n${out}\nstderr:\n${err}")
   endif()
-  string(REGEX MATCH "error: [^\n]*" first_error "${err}")
-  set(out "${out}${first_error}\n")
+  foreach(line IN LISTS err_lines)
+    if(line MATCHES "^error: ")
+      string(APPEND out "${line}\n")
+    endif()
+  endforeach()
 elseif(NOT rc EQUAL 0)
   message(FATAL_ERROR "keldara exited with ${rc}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
+if(DEFINED STDERR_REGEX)
+  foreach(line IN LISTS err_lines)
+    if(NOT line MATCHES "^error: " AND line MATCHES "${STDERR_REGEX}")
+      string(APPEND out "${line}\n")
+    endif()
+  endforeach()
+endif()
 if(NOT out STREQUAL expected)
-  message(FATAL_ERROR "output differs\n--- expected\n${expected}--- got\n${out}")
+  message(FATAL_ERROR "output differs\n--- expected\n${expected}--- got\n${out}\n--- stderr\n${err}")
 endif()

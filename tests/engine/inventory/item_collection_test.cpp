@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "inventory_fixture.h"
@@ -227,6 +229,21 @@ TEST_F(ItemCollectionTest, CanAddAllCountsTheRoomThatRemovalsFree) {
   EXPECT_TRUE(bag.CanAddAll(planks, tenWood));
   EXPECT_FALSE(bag.CanAddAll(twoStacks, tenWood)) << "both outputs want the one freed stack";
   EXPECT_EQ(bag.StackCount(), 3);
+}
+
+// Stacks near the int limit: their sum saturates instead of wrapping negative, so checks
+// such as HasDefinition keep answering right.
+TEST_F(ItemCollectionTest, CountsOfHugeStacksSaturate) {
+  ItemCollection hoard{"Hoard", registry,
+                       CollectionLimits{.maxStacks = 0, .defaultMaxStackSize = 99}};
+  wood.Attributes().Set("MaxStackSize", std::numeric_limits<int>::max());
+  const int big = std::numeric_limits<int>::max() - 10;
+  ASSERT_EQ(hoard.AddItem(wood, big).amount, big);
+  ASSERT_EQ(hoard.AddItem(wood, big).amount, big);
+  EXPECT_EQ(hoard.GetDefinitionAmount(wood), std::numeric_limits<int>::max());
+  EXPECT_TRUE(hoard.HasDefinition(big, wood));
+  EXPECT_EQ(SaturatedAmount(-5), 0);
+  EXPECT_EQ(SaturatedAmount(std::int64_t{1} << 40), std::numeric_limits<int>::max());
 }
 
 }  // namespace

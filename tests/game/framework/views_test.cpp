@@ -211,6 +211,43 @@ TEST_F(Views, DataReachesTheControllerBeforeItShows) {
   EXPECT_EQ(dynamic_cast<TestController*>(system->GetController(v))->seen, "hello");
 }
 
+struct OtherData : IDataViewController {};
+
+// A pooled controller shown again without data must not act on the last show's data (a
+// question popup would replay its yes-callback), and data of the wrong class is refused
+// before anything is on screen.
+TEST_F(Views, EveryShowResetsTheDataAndWrongDataShowsNothing) {
+  auto note = std::make_shared<Note>();
+  note->text = "pay once";
+  IView* v = system->Show(ViewConfigID::Message, nullptr, note);
+  auto* controller = dynamic_cast<TestController*>(system->GetController(v));
+  system->Hide(v);
+  EXPECT_EQ(system->Show(ViewConfigID::Message), v);
+  EXPECT_EQ(controller->seen, "");
+  system->Hide(v);
+
+  EXPECT_EQ(system->Show(ViewConfigID::Message, nullptr, std::make_shared<OtherData>()), nullptr);
+  EXPECT_FALSE(system->IsShow(ViewConfigID::Message));
+  EXPECT_EQ(controller->shows, 2);
+  EXPECT_EQ(system->PooledViews("MessageView"), 1U);
+  EXPECT_EQ(system->PooledControllers("MessageViewController"), 1U);
+  EXPECT_TRUE(Log().HasContaining(engine::LogLevel::Error, "Invalid cast"));
+}
+
+// A typed Show of the wrong view class leaves nothing on screen that its caller could not
+// hide: the view and its controller go back to their pools unshown.
+TEST_F(Views, TypedShowOfTheWrongClassIsRefusedBeforeShowing) {
+  EXPECT_EQ(system->Show<AnimatedView>(ViewConfigID::Message), nullptr);
+  EXPECT_FALSE(system->IsShow(ViewConfigID::Message));
+  EXPECT_TRUE(system->ActiveViews().empty() ||
+              system->ActiveViews().at(ViewConfigID::Message).empty());
+  EXPECT_EQ(system->PooledViews("MessageView"), 1U);
+  EXPECT_EQ(system->PooledControllers("MessageViewController"), 1U);
+  EXPECT_EQ(journal, "");
+  EXPECT_NE(system->Show<TestView>(ViewConfigID::Message), nullptr);
+  EXPECT_EQ(built, 1);
+}
+
 TEST_F(Views, HideAllWalksACopyWhileHandlersShowAndHide) {
   IView* a = system->Show(ViewConfigID::Message);
   system->Show(ViewConfigID::Message);

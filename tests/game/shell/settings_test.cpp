@@ -163,11 +163,18 @@ TEST_F(SettingsPopup, ALocaleSwitchRenamesEveryShownText) {
   EXPECT_EQ(TextAt(ViewConfigID::SettingsButton, "Button").Value(), "Einstellungen");
 }
 
-TEST_F(SettingsPopup, DeathClosesThePopupAndLeavesTheGameStopped) {
+// The popup lets go of its own pause only: stopping the game for the dead player is the
+// death screen's request, so closing settings never leaves the game frozen.
+TEST_F(SettingsPopup, DeathClosesThePopupAndReleasesOnlyItsOwnPause) {
   views->Show(ViewConfigID::Settings);
+  EXPECT_EQ(engine.TimeScale(), 0.0F);
+  engine.HoldPause(engine::PauseOwner::Death);
   holder->playerHealthModel->SetHealth(0);
   EXPECT_FALSE(views->IsShow(ViewConfigID::Settings));
-  EXPECT_EQ(engine.TimeScale(), 0.0F);
+  EXPECT_FALSE(engine.Pauses().IsHeld(engine::PauseOwner::Settings));
+  EXPECT_EQ(engine.TimeScale(), 0.0F);  // the death screen's request still holds
+  engine.ReleasePause(engine::PauseOwner::Death);
+  EXPECT_EQ(engine.TimeScale(), 1.0F);
   holder->playerHealthModel->SetHealth(50);
   views->Show(ViewConfigID::Settings);
   holder->playerHealthModel->SetHealth(40);  // no longer listening once hidden

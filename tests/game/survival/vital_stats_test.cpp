@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "../game_fixture.h"
 
 namespace Keldara::Models {
@@ -69,11 +72,13 @@ TEST_F(VitalStats, LoweredBonusPullsTheValueDownRaisedOneDoesNotTopUp) {
   EXPECT_EQ(health->FullHealth(), 120);
 }
 
-TEST_F(VitalStats, NegativeMaximumClampsToTheMaximum) {
+TEST_F(VitalStats, NegativeMaximumCountsAsZero) {
   food->fullFood = -10;
   food->SetFood(5);
-  EXPECT_EQ(food->Food(), -10);
+  EXPECT_EQ(food->Food(), 0);
+  EXPECT_EQ(food->FullFood(), 0);
   EXPECT_EQ(ClampStat(-1, -10), 0);
+  EXPECT_EQ(ClampStat(5, -10), 0);
 }
 
 TEST_F(VitalStats, RestoredRecordIsKeptAboveTheMaximumAndRaisesChanged) {
@@ -107,6 +112,50 @@ TEST_F(VitalStats, StaminaRunningFlagRaisesOnlyOnChange) {
   stamina->SetIsRuning(true);
   stamina->SetIsRuning(false);
   EXPECT_EQ(changes, 2);
+}
+
+TEST_F(VitalStats, NonFiniteWritesAreRefusedWithAWarningAndKeepTheOldValue) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  health->SetHealth(40);
+  food->SetFood(30);
+  health->SetEquipmentBonus(10);
+  events.clear();
+  engine.GetLog().Clear();
+  for (const float bad : {nan, inf, -inf}) {
+    health->SetHealth(bad);
+    food->SetFood(bad);
+    health->SetEquipmentBonus(bad);
+    food->SetPlayerAttributesBonus(bad);
+  }
+  EXPECT_EQ(health->Health(), 40);
+  EXPECT_EQ(food->Food(), 30);
+  EXPECT_EQ(health->FullHealth(), 110);
+  EXPECT_EQ(food->FullFood(), 100);
+  EXPECT_EQ(events, "");
+  EXPECT_EQ(engine.GetLog().Count(engine::LogLevel::Warning), 12U);
+  EXPECT_EQ(health->RecordData(), R"({"health":40.0})");
+}
+
+// Above the maximum is kept (a bonus may come back); below 0 or not finite is brought into
+// [0, maximum], and a restored 0 is no silent walk past the death event of a later write.
+TEST_F(VitalStats, RestoredValuesOutsideTheRangeAreBroughtIntoIt) {
+  struct Case {
+    const char* record;
+    float health;
+  };
+  // A number past the float range does not read: the record is refused, the value kept.
+  for (const Case c : {Case{R"({"health":150})", 150}, Case{R"({"health":-50})", 0},
+                       Case{R"({"health":42.5})", 42.5F}, Case{R"({"health":1e39})", 42.5F}}) {
+    SCOPED_TRACE(c.record);
+    health->ApplyData(c.record);
+    EXPECT_EQ(health->Health(), c.health);
+    EXPECT_EQ(health->RecordData().find("null"), std::string::npos);
+  }
+  EXPECT_EQ(RestoredStat(std::numeric_limits<float>::quiet_NaN(), 80), 80);
+  EXPECT_EQ(RestoredStat(-std::numeric_limits<float>::infinity(), 80), 0);
+  EXPECT_EQ(ClampStat(std::numeric_limits<float>::quiet_NaN(), 80), 0);
+  EXPECT_EQ(ClampStat(5, std::numeric_limits<float>::infinity()), 5);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <map>
 
 #include "engine/inventory/inventory_registry.h"
@@ -57,6 +58,17 @@ TEST_F(Loot, CellsFollowTheirWeights) {
   }
   // A cell without items never yields, whatever its no-item weight.
   EXPECT_EQ(Roll(RandomLootCell{{}, 0}, 100)[nullptr], 100);
+}
+
+// Weights a float holds one by one but not summed: the draw still follows them.
+TEST_F(Loot, WeightsSummingPastTheFloatRangeStillYield) {
+  const float big = std::numeric_limits<float>::max() * 0.75F;
+  const RandomLootCell cell{{{Def("Apple"), 1, 1, big}, {Def("Wood"), 1, 1, big}}, big};
+  constexpr int kRolls = 30000;
+  auto seen = Roll(cell, kRolls);
+  EXPECT_NEAR(seen[Def("Apple")] / double(kRolls), 1.0 / 3, 0.02);
+  EXPECT_NEAR(seen[Def("Wood")] / double(kRolls), 1.0 / 3, 0.02);
+  EXPECT_NEAR(seen[nullptr] / double(kRolls), 1.0 / 3, 0.02);
 }
 
 TEST_F(Loot, AmountsStayInTheirInclusiveRange) {
