@@ -320,22 +320,4 @@ IView* BuildSettingsButtonView(engine::Scene& scene, engine::GameObject* parent)
 
 }  // namespace Views
 
-namespace Controllers {
-
-void ActivateSettingsButtonController::OnEnabled() {
-  ViewsSystem* views = ViewsSystem::Instance();
-  if (!views) {
-    GetEngine().GetLog().Error("There is no views system to show the settings button");
-    return;
-  }
-  view = views->Show(ViewConfigID::SettingsButton);
-}
-
-void ActivateSettingsButtonController::OnDisabled() {
-  if (ViewsSystem* views = ViewsSystem::Instance(); views && view) views->Hide(view);
-  view = nullptr;
-}
-
-}  // namespace Controllers
-
 }  // namespace Keldara

@@ -7,6 +7,7 @@
 
 #include "engine/core/event.h"
 #include "engine/localization/localization.h"
+#include "game/framework/activate_view.h"
 #include "game/framework/controllers.h"
 #include "game/framework/views.h"
 
@@ -108,19 +109,5 @@ IView* BuildSettingsView(engine::Scene& scene, engine::GameObject* parent);
 IView* BuildSettingsButtonView(engine::Scene& scene, engine::GameObject* parent);
 
 }  // namespace Views
-
-namespace Controllers {
-
-// Shows the settings button while it is enabled.
-class ActivateSettingsButtonController : public ControllerBase {
- protected:
-  void OnEnabled() override;
-  void OnDisabled() override;
-
- private:
-  IView* view = nullptr;
-};
-
-}  // namespace Controllers
 
 }  // namespace Keldara

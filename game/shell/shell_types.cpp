@@ -2,11 +2,11 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer.h"
+#include "game/framework/main_menu_model.h"
 #include "game/shell/buttons.h"
 #include "game/shell/controlls_model.h"
 #include "game/shell/hud_texts.h"
 #include "game/shell/localization_model.h"
-#include "game/framework/main_menu_model.h"
 #include "game/shell/messages.h"
 #include "game/shell/quality.h"
 #include "game/shell/question_popup.h"
