@@ -27,7 +27,7 @@ namespace Views {
 
 class SettingsView : public ViewBase {
  public:
-  engine::ui::Dropdown* languangeDropdown = nullptr;  // NOLINT(readability-identifier-naming)
+  engine::ui::Dropdown* languageDropdown = nullptr;
   engine::ui::Toggle* soundsToggle = nullptr;
   engine::ui::Slider* sensitivitySlider = nullptr;
   engine::ui::Dropdown* graphicsDropdown = nullptr;

@@ -4,7 +4,7 @@
 #include "engine/ui/pointer.h"
 #include "game/framework/main_menu_model.h"
 #include "game/shell/buttons.h"
-#include "game/shell/controlls_model.h"
+#include "game/shell/controls_model.h"
 #include "game/shell/hud_texts.h"
 #include "game/shell/localization_model.h"
 #include "game/shell/messages.h"
@@ -26,12 +26,13 @@ void RegisterModels(engine::TypeRegistry& types) {
                 &LocalizationModel::SetLocaleWasDefined);
   types.Register<SoundModel>("SoundModel")
       .Property("IsSoundsOn", &SoundModel::IsSoundsOn, &SoundModel::SetIsSoundsOn);
-  types.Register<ControllsModel>("ControllsModel")
-      .Field("minSensitivity", &ControllsModel::minSensitivity)
-      .Field("maxSensitivity", &ControllsModel::maxSensitivity)
-      .Property("Sensitivity", &ControllsModel::Sensitivity, &ControllsModel::SetSensitivity)
-      .Property("MinSensitivity", &ControllsModel::MinSensitivity)
-      .Property("MaxSensitivity", &ControllsModel::MaxSensitivity);
+  // The content type name and the holder field keep the saved spelling "ControllsModel".
+  types.Register<ControlsModel>("ControllsModel")
+      .Field("minSensitivity", &ControlsModel::minSensitivity)
+      .Field("maxSensitivity", &ControlsModel::maxSensitivity)
+      .Property("Sensitivity", &ControlsModel::Sensitivity, &ControlsModel::SetSensitivity)
+      .Property("MinSensitivity", &ControlsModel::MinSensitivity)
+      .Property("MaxSensitivity", &ControlsModel::MaxSensitivity);
   types.Register<QualityModel>("QualityModel")
       .Field("qualityConfigs", &QualityModel::qualityConfigs)
       .Field("nativeWidth", &QualityModel::nativeWidth)
@@ -84,7 +85,7 @@ void RegisterShellTypes(engine::TypeRegistry& types) {
 void RegisterShellHolderFields(engine::TypeBuilder<ModelsHolder>& holder) {
   holder.Field("localizationModel", &ModelsHolder::localizationModel)
       .Field("soundModel", &ModelsHolder::soundModel)
-      .Field("ControllsModel", &ModelsHolder::ControllsModel)
+      .Field("ControllsModel", &ModelsHolder::controlsModel)
       .Field("qualityModel", &ModelsHolder::qualityModel)
       .Field("generalSoundsModel", &ModelsHolder::generalSoundsModel)
       .Field("messageViewModel", &ModelsHolder::messageViewModel)

@@ -17,7 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
-#include "game/shell/controlls_model.h"
+#include "game/shell/controls_model.h"
 #include "game/shell/localization_model.h"
 #include "game/shell/messages.h"
 #include "game/shell/quality.h"
@@ -98,7 +98,7 @@ class ShellScene {
     holder->playerHealthModel = add("Health")->AddComponent<Models::PlayerHealthModel>();
     holder->localizationModel = add("Localization")->AddComponent<Models::LocalizationModel>();
     holder->soundModel = add("Sound")->AddComponent<Models::SoundModel>();
-    holder->ControllsModel = add("Controlls")->AddComponent<Models::ControllsModel>();
+    holder->controlsModel = add("Controlls")->AddComponent<Models::ControlsModel>();
     engine::GameObject* quality = add("Quality");
     quality->SetActive(false);
     holder->qualityModel = quality->AddComponent<Models::QualityModel>();
