@@ -188,10 +188,23 @@ void BM_ShowHideQuestionPopup(benchmark::State& state) {
   ShowHide(state, ViewConfigID::QuestionPopup, data);
 }
 
+// What every controller pays to reach a model: the current engine's registry among its
+// services, then the field.
+void BM_ModelLookup(benchmark::State& state) {
+  ShellScene shell;
+  const std::size_t before = allocations;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ModelsHolder::Get(&ModelsHolder::soundModel));
+  }
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations - before));
+  if (!ModelsHolder::Get(&ModelsHolder::soundModel)) state.SkipWithError("no sound model");
+}
+
 BENCHMARK(BM_ShowHideMessage);
 BENCHMARK(BM_ShowHideSettingsButton);
 BENCHMARK(BM_ShowHideSettings);
 BENCHMARK(BM_ShowHideQuestionPopup);
+BENCHMARK(BM_ModelLookup);
 
 }  // namespace
 }  // namespace Keldara
