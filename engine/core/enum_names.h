@@ -77,6 +77,8 @@ std::optional<E> EnumFromName(std::string_view name) {
 
 }  // namespace engine
 
+// The names are types and enumerators, which cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ENGINE_ENUM_VALUE_(value, number) value = (number),
 #define ENGINE_ENUM_ENTRY_(value, number) std::pair{E::value, std::string_view(#value)},
 #define ENGINE_ENUM_SPELT_VALUE_(value, number, name) value = (number),
@@ -99,6 +101,7 @@ std::optional<E> EnumFromName(std::string_view name) {
 #define ENGINE_NAMED_ENUM_SPELT(Name, Underlying, LIST)                     \
   ENGINE_NAMED_ENUM_WITH_(Name, Underlying, LIST, ENGINE_ENUM_SPELT_VALUE_, \
                           ENGINE_ENUM_SPELT_ENTRY_)
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace nlohmann {
 template <typename E>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "game/framework/activate_view.h"
 
 namespace Keldara {
 
@@ -244,6 +245,8 @@ void RegisterViewsTypes(engine::TypeRegistry& types) {
       .Field("viewsProvider", &ViewsSystem::viewsProvider)
       .Field("viewsPoolTransform", &ViewsSystem::viewsPoolTransform)
       .Field("layers", &ViewsSystem::layers);
+  types.Register<Controllers::ActivateViewController>("ActivateViewController")
+      .Field("viewConfig", &Controllers::ActivateViewController::viewConfig);
 }
 
 }  // namespace Keldara

@@ -3,9 +3,9 @@
 #include "engine/core/engine.h"
 #include "engine/inventory/inventory.h"
 #include "engine/ui/graphics.h"
+#include "game/framework/general_sounds.h"
 #include "game/framework/models_holder.h"
 #include "game/inventory/item_names.h"
-#include "game/framework/general_sounds.h"
 #include "game/survival/vital_stats.h"
 
 namespace Keldara {

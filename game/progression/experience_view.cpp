@@ -3,10 +3,9 @@
 #include <string>
 
 #include "engine/ui/view_builder.h"
-#include "game/framework/models_holder.h"
-#include "game/framework/views_system.h"
-#include "game/progression/leveling.h"
 #include "game/framework/main_menu_model.h"
+#include "game/framework/models_holder.h"
+#include "game/progression/leveling.h"
 
 namespace Keldara {
 
@@ -94,20 +93,6 @@ void ExperienceViewController::SetupLevel() {
   const std::string label =
       localization ? localization->GetLocalizedString("UI Table", "Key_Lvl") : "Key_Lvl";
   View->lvlText->SetValue(label + " " + std::to_string(leveling->PlayerLevel()));
-}
-
-void ActivateExperienceViewController::OnEnabled() {
-  ViewsSystem* views = ViewsSystem::Instance();
-  if (!views) {
-    GetEngine().GetLog().Error("There is no views system to show the experience view");
-    return;
-  }
-  view = views->Show(ViewConfigID::Experience);
-}
-
-void ActivateExperienceViewController::OnDisabled() {
-  if (ViewsSystem* views = ViewsSystem::Instance(); views && view) views->Hide(view);
-  view = nullptr;
 }
 
 }  // namespace Controllers

@@ -6,6 +6,7 @@
 #include "engine/localization/localization.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "game/framework/activate_view.h"
 #include "game/framework/controllers.h"
 #include "game/framework/views.h"
 
@@ -39,16 +40,6 @@ class ExperienceViewController : public ViewControllerBase<Views::ExperienceView
   void SetupExp();
   void SetupLevel();
   engine::Subscriptions subscriptions;
-};
-
-// Shows the experience view while enabled.
-class ActivateExperienceViewController : public ControllerBase {
- protected:
-  void OnEnabled() override;
-  void OnDisabled() override;
-
- private:
-  IView* view = nullptr;
 };
 
 }  // namespace Controllers

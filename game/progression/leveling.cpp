@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/framework/messages_model.h"
 #include "game/framework/general_sounds.h"
+#include "game/framework/messages_model.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/view_builder.h"
 #include "game/framework/models_holder.h"
-#include "game/framework/views_system.h"
 
 namespace Keldara {
 
@@ -113,23 +112,5 @@ IView* BuildMessageView(engine::Scene& scene, engine::GameObject* parent) {
 }
 
 }  // namespace Views
-
-namespace Controllers {
-
-void ActivateMessageViewController::OnEnabled() {
-  ViewsSystem* views = ViewsSystem::Instance();
-  if (!views) {
-    GetEngine().GetLog().Error("There is no views system to show the messages");
-    return;
-  }
-  view = views->Show(ViewConfigID::Message);
-}
-
-void ActivateMessageViewController::OnDisabled() {
-  if (ViewsSystem* views = ViewsSystem::Instance(); views && view) views->Hide(view);
-  view = nullptr;
-}
-
-}  // namespace Controllers
 
 }  // namespace Keldara

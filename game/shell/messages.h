@@ -14,6 +14,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/event.h"
 #include "engine/ui/color.h"
+#include "game/framework/activate_view.h"
 #include "game/framework/controllers.h"
 #include "game/framework/messages_model.h"
 #include "game/framework/views.h"
@@ -73,19 +74,5 @@ class MessageViewController : public ViewControllerBase<MessageView> {
 IView* BuildMessageView(engine::Scene& scene, engine::GameObject* parent);
 
 }  // namespace Views
-
-namespace Controllers {
-
-// Shows the message view while it is enabled.
-class ActivateMessageViewController : public ControllerBase {
- protected:
-  void OnEnabled() override;
-  void OnDisabled() override;
-
- private:
-  IView* view = nullptr;
-};
-
-}  // namespace Controllers
 
 }  // namespace Keldara

@@ -10,7 +10,7 @@
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
 #include "game/shell/buttons.h"
-#include "game/shell/controlls_model.h"
+#include "game/shell/controls_model.h"
 #include "game/shell/hud_texts.h"
 #include "game/shell/localization_model.h"
 #include "game/shell/quality.h"
@@ -62,15 +62,15 @@ void SettingsViewController::Show() {
       sound && View->soundsToggle) {
     View->soundsToggle->SetIsOnWithoutNotify(sound->IsSoundsOn());
   }
-  if (Models::ControllsModel* controlls = ModelsHolder::Get(&ModelsHolder::ControllsModel);
-      controlls && View->sensitivitySlider) {
-    View->sensitivitySlider->SetMinValue(controlls->MinSensitivity());
-    View->sensitivitySlider->SetMaxValue(controlls->MaxSensitivity());
-    View->sensitivitySlider->SetValueWithoutNotify(controlls->Sensitivity());
+  if (Models::ControlsModel* controls = ModelsHolder::Get(&ModelsHolder::controlsModel);
+      controls && View->sensitivitySlider) {
+    View->sensitivitySlider->SetMinValue(controls->MinSensitivity());
+    View->sensitivitySlider->SetMaxValue(controls->MaxSensitivity());
+    View->sensitivitySlider->SetValueWithoutNotify(controls->Sensitivity());
   }
   FillGraphics();
 
-  Listen(View->languangeDropdown, languageChosen);
+  Listen(View->languageDropdown, languageChosen);
   Listen(View->soundsToggle, soundsChanged);
   Listen(View->sensitivitySlider, sensitivityChanged);
   Listen(View->graphicsDropdown, graphicsChosen);
@@ -83,7 +83,7 @@ void SettingsViewController::Hide() {
     view->OnClose.RemoveListener(close);
     view->OnPrivacyClick.RemoveListener(privacy);
     view->OnRateClick.RemoveListener(rate);
-    StopListening(view->languangeDropdown, languageChosen);
+    StopListening(view->languageDropdown, languageChosen);
     StopListening(view->soundsToggle, soundsChanged);
     StopListening(view->sensitivitySlider, sensitivityChanged);
     StopListening(view->graphicsDropdown, graphicsChosen);
@@ -99,7 +99,7 @@ void SettingsViewController::Hide() {
 }
 
 void SettingsViewController::FillLanguages() {
-  engine::ui::Dropdown* dropdown = subscribed ? subscribed->languangeDropdown : nullptr;
+  engine::ui::Dropdown* dropdown = subscribed ? subscribed->languageDropdown : nullptr;
   if (!dropdown || !localization) return;
   const auto& locales = localization->AvailableLocales();
   // The list never changes and native names are not translated: built once per view.
@@ -184,8 +184,8 @@ void SettingsViewController::SetSounds(bool on) {
 }
 
 void SettingsViewController::SetSensitivity(float value) {
-  if (Models::ControllsModel* controlls = ModelsHolder::Get(&ModelsHolder::ControllsModel)) {
-    controlls->SetSensitivity(value);
+  if (Models::ControlsModel* controls = ModelsHolder::Get(&ModelsHolder::controlsModel)) {
+    controls->SetSensitivity(value);
   }
 }
 
@@ -272,8 +272,8 @@ IView* BuildSettingsView(engine::Scene& scene, engine::GameObject* parent) {
   constexpr float kFirstRow = 150.0F;
   constexpr float kRowStep = 130.0F;
   Label(panel, "LanguageLabel", kFirstRow, "Key_Language");
-  view->languangeDropdown = &ui::CreateDropdown(panel, "LanguageDropdown",
-                                                ControlRect(kFirstRow, {kControlWidth, 90.0F}), {});
+  view->languageDropdown = &ui::CreateDropdown(panel, "LanguageDropdown",
+                                               ControlRect(kFirstRow, {kControlWidth, 90.0F}), {});
   Label(panel, "SoundsLabel", kFirstRow + kRowStep, "Key_Sounds");
   view->soundsToggle = &ui::CreateToggle(panel, "SoundsToggle",
                                          ControlRect(kFirstRow + kRowStep, {90.0F, 90.0F}), true);
@@ -319,23 +319,5 @@ IView* BuildSettingsButtonView(engine::Scene& scene, engine::GameObject* parent)
 }
 
 }  // namespace Views
-
-namespace Controllers {
-
-void ActivateSettingsButtonController::OnEnabled() {
-  ViewsSystem* views = ViewsSystem::Instance();
-  if (!views) {
-    GetEngine().GetLog().Error("There is no views system to show the settings button");
-    return;
-  }
-  view = views->Show(ViewConfigID::SettingsButton);
-}
-
-void ActivateSettingsButtonController::OnDisabled() {
-  if (ViewsSystem* views = ViewsSystem::Instance(); views && view) views->Hide(view);
-  view = nullptr;
-}
-
-}  // namespace Controllers
 
 }  // namespace Keldara

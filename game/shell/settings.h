@@ -7,6 +7,7 @@
 
 #include "engine/core/event.h"
 #include "engine/localization/localization.h"
+#include "game/framework/activate_view.h"
 #include "game/framework/controllers.h"
 #include "game/framework/views.h"
 
@@ -26,7 +27,7 @@ namespace Views {
 
 class SettingsView : public ViewBase {
  public:
-  engine::ui::Dropdown* languangeDropdown = nullptr;  // NOLINT(readability-identifier-naming)
+  engine::ui::Dropdown* languageDropdown = nullptr;
   engine::ui::Toggle* soundsToggle = nullptr;
   engine::ui::Slider* sensitivitySlider = nullptr;
   engine::ui::Dropdown* graphicsDropdown = nullptr;
@@ -108,19 +109,5 @@ IView* BuildSettingsView(engine::Scene& scene, engine::GameObject* parent);
 IView* BuildSettingsButtonView(engine::Scene& scene, engine::GameObject* parent);
 
 }  // namespace Views
-
-namespace Controllers {
-
-// Shows the settings button while it is enabled.
-class ActivateSettingsButtonController : public ControllerBase {
- protected:
-  void OnEnabled() override;
-  void OnDisabled() override;
-
- private:
-  IView* view = nullptr;
-};
-
-}  // namespace Controllers
 
 }  // namespace Keldara

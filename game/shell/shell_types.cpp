@@ -5,7 +5,7 @@
 
 #include "game/framework/main_menu_model.h"
 #include "game/shell/buttons.h"
-#include "game/shell/controlls_model.h"
+#include "game/shell/controls_model.h"
 #include "game/shell/hud_texts.h"
 #include "game/shell/localization_model.h"
 #include "game/shell/messages.h"
@@ -27,12 +27,13 @@ void RegisterModels(engine::TypeRegistry& types) {
                 &LocalizationModel::SetLocaleWasDefined);
   types.Register<SoundModel>("SoundModel")
       .Property("IsSoundsOn", &SoundModel::IsSoundsOn, &SoundModel::SetIsSoundsOn);
-  types.Register<ControllsModel>("ControllsModel")
-      .Field("minSensitivity", &ControllsModel::minSensitivity)
-      .Field("maxSensitivity", &ControllsModel::maxSensitivity)
-      .Property("Sensitivity", &ControllsModel::Sensitivity, &ControllsModel::SetSensitivity)
-      .Property("MinSensitivity", &ControllsModel::MinSensitivity)
-      .Property("MaxSensitivity", &ControllsModel::MaxSensitivity);
+  // The content type name and the holder field keep the saved spelling "ControllsModel".
+  types.Register<ControlsModel>("ControllsModel")
+      .Field("minSensitivity", &ControlsModel::minSensitivity)
+      .Field("maxSensitivity", &ControlsModel::maxSensitivity)
+      .Property("Sensitivity", &ControlsModel::Sensitivity, &ControlsModel::SetSensitivity)
+      .Property("MinSensitivity", &ControlsModel::MinSensitivity)
+      .Property("MaxSensitivity", &ControlsModel::MaxSensitivity);
   types.Register<QualityModel>("QualityModel")
       .Field("qualityConfigs", &QualityModel::qualityConfigs)
       .Field("nativeWidth", &QualityModel::nativeWidth)
@@ -73,7 +74,7 @@ void RegisterShellTypes(engine::TypeRegistry& types) {
 void RegisterShellHolderFields(ModelsHolderFields& holder) {
   holder.Add("localizationModel", &ModelsHolder::localizationModel)
       .Add("soundModel", &ModelsHolder::soundModel)
-      .Add("ControllsModel", &ModelsHolder::ControllsModel)
+      .Add("ControllsModel", &ModelsHolder::controlsModel)
       .Add("qualityModel", &ModelsHolder::qualityModel)
       .Add("generalSoundsModel", &ModelsHolder::generalSoundsModel)
       .Add("messageViewModel", &ModelsHolder::messageViewModel)

@@ -17,7 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
-#include "game/shell/controlls_model.h"
+#include "game/shell/controls_model.h"
 #include "game/shell/localization_model.h"
 #include "game/shell/messages.h"
 #include "game/shell/quality.h"
@@ -98,7 +98,7 @@ class ShellScene {
     holder->playerHealthModel = add("Health")->AddComponent<Models::PlayerHealthModel>();
     holder->localizationModel = add("Localization")->AddComponent<Models::LocalizationModel>();
     holder->soundModel = add("Sound")->AddComponent<Models::SoundModel>();
-    holder->ControllsModel = add("Controlls")->AddComponent<Models::ControllsModel>();
+    holder->controlsModel = add("Controlls")->AddComponent<Models::ControlsModel>();
     engine::GameObject* quality = add("Quality");
     quality->SetActive(false);
     holder->qualityModel = quality->AddComponent<Models::QualityModel>();
@@ -188,10 +188,23 @@ void BM_ShowHideQuestionPopup(benchmark::State& state) {
   ShowHide(state, ViewConfigID::QuestionPopup, data);
 }
 
+// What every controller pays to reach a model: the current engine's registry among its
+// services, then the field.
+void BM_ModelLookup(benchmark::State& state) {
+  ShellScene shell;
+  const std::size_t before = allocations;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ModelsHolder::Get(&ModelsHolder::soundModel));
+  }
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations - before));
+  if (!ModelsHolder::Get(&ModelsHolder::soundModel)) state.SkipWithError("no sound model");
+}
+
 BENCHMARK(BM_ShowHideMessage);
 BENCHMARK(BM_ShowHideSettingsButton);
 BENCHMARK(BM_ShowHideSettings);
 BENCHMARK(BM_ShowHideQuestionPopup);
+BENCHMARK(BM_ModelLookup);
 
 }  // namespace
 }  // namespace Keldara

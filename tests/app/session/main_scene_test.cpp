@@ -12,7 +12,7 @@
 #include "game/framework/controllers.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
-#include "game/shell/controlls_model.h"
+#include "game/shell/controls_model.h"
 #include "game/shell/quality.h"
 #include "game/shell/shell_types.h"
 #include "game/shell/sound.h"
@@ -98,7 +98,7 @@ TEST_F(MainScene, StartsWithTheSettingsButtonAndTheMessagesOnTheirLayers) {
   const ModelsHolder* holder = ModelsHolder::Instance();
   ASSERT_NE(holder, nullptr);
   for (const engine::Component* model : std::initializer_list<const engine::Component*>{
-           holder->localizationModel, holder->soundModel, holder->ControllsModel,
+           holder->localizationModel, holder->soundModel, holder->controlsModel,
            holder->qualityModel, holder->generalSoundsModel, holder->messageViewModel,
            holder->mainMenuViewModel}) {
     EXPECT_NE(model, nullptr);
@@ -172,7 +172,7 @@ TEST_F(MainScene, SettingsChosenInThePopupSurviveARestartFromTheSlot) {
   EXPECT_EQ(run->Localization().SelectedLocale().code, "de");
   EXPECT_FALSE(holder->soundModel->IsSoundsOn());
   EXPECT_FLOAT_EQ(run->Audio().ListenerVolume(), 0.0F);
-  EXPECT_FLOAT_EQ(holder->ControllsModel->Sensitivity(), 110);
+  EXPECT_FLOAT_EQ(holder->controlsModel->Sensitivity(), 110);
   EXPECT_EQ(holder->qualityModel->SelectedConfigIndex(), 3);
   EXPECT_EQ(run->GetDisplay().QualityLevel(), 3);
   EXPECT_EQ(run->GetDisplay().TargetFrameRate(), 60);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../game_fixture.h"
+#include "game/framework/activate_view.h"
 
 namespace Keldara {
 namespace {
@@ -278,6 +279,35 @@ TEST_F(Views, UnknownConfigurationTemplateOrWrongClassGiveNoView) {
   EXPECT_TRUE(Log().Has(engine::LogLevel::Error, "There is no view template for Craft"));
   EXPECT_EQ(system->Show<AnimatedView>(ViewConfigID::Message), nullptr);
   EXPECT_TRUE(Log().HasContaining(engine::LogLevel::Error, "Invalid cast"));
+}
+
+TEST_F(Views, ActivateViewShowsItsConfigurationWhileEnabled) {
+  engine::TypeRegistry types;
+  RegisterViewsTypes(types);
+  const engine::ComponentType* type = types.Find("ActivateViewController");
+  ASSERT_NE(type, nullptr);
+  const engine::ComponentType::Field* field = type->FindField("viewConfig");
+  ASSERT_NE(field, nullptr);
+  engine::GameObject* o = scene->CreateObject("ActivateHotbar");
+  o->SetActive(false);
+  auto* generic =
+      static_cast<Keldara::Controllers::ActivateViewController*>(o->AddComponent(type->Create()));
+  engine::ReadContext ctx;
+  field->read(*generic, "Hotbar", ctx);  // as content names it
+  EXPECT_EQ(generic->viewConfig, ViewConfigID::Hotbar);
+
+  o->SetActive(true);
+  EXPECT_TRUE(system->IsShow(ViewConfigID::Hotbar));
+  ASSERT_NE(generic->ShownView(), nullptr);
+  o->SetActive(false);
+  EXPECT_FALSE(system->IsShow(ViewConfigID::Hotbar));
+  EXPECT_EQ(generic->ShownView(), nullptr);
+
+  // A named form is fixed to its configuration and writes it back under the same field.
+  engine::GameObject* m = scene->CreateObject("ActivateMessageView");
+  auto* named = m->AddComponent<Keldara::Controllers::ActivateMessageViewController>();
+  EXPECT_TRUE(system->IsShow(ViewConfigID::Message));
+  EXPECT_EQ(field->write(*named), "Message");
 }
 
 TEST_F(Views, LayersSwitchOnAndOff) {

@@ -95,7 +95,7 @@ TEST_F(ShellModels, SensitivityIsClampedIntoTheRangeEvenWhenItIsReversed) {
       {20, 200, 55, 55},   {20, 200, 500, 200}, {20, 200, -3, 20},
       {200, 20, 500, 200}, {200, 20, 5, 20},    {200, 20, 50, 50},  // minimum above maximum
   };
-  auto* model = AddModel<Models::ControllsModel>("ControllsModel");
+  auto* model = AddModel<Models::ControlsModel>("ControllsModel");
   for (const SensitivityCase& c : cases) {
     model->minSensitivity = c.min;
     model->maxSensitivity = c.max;

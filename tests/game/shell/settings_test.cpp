@@ -98,7 +98,7 @@ TEST_F(SettingsPopup, ABadPrivacyLinkIsRefusedAndNamed) {
 TEST_F(SettingsPopup, ChangesLanguageSoundSensitivityAndGraphicsAndTheRecordsRoundTrip) {
   views->Show(ViewConfigID::Settings);
   Views::SettingsView& popup = Popup();
-  EXPECT_EQ(popup.languangeDropdown->Options(), (std::vector<std::string>{"English", "Deutsch"}));
+  EXPECT_EQ(popup.languageDropdown->Options(), (std::vector<std::string>{"English", "Deutsch"}));
   EXPECT_EQ(popup.graphicsDropdown->Options(), (std::vector<std::string>{"Low", "Medium", "High"}));
   EXPECT_EQ(popup.graphicsDropdown->Value(), 1);
   EXPECT_TRUE(popup.soundsToggle->IsOn());
@@ -111,7 +111,7 @@ TEST_F(SettingsPopup, ChangesLanguageSoundSensitivityAndGraphicsAndTheRecordsRou
   EXPECT_FALSE(holder->soundModel->IsSoundsOn());
   EXPECT_FLOAT_EQ(audio.ListenerVolume(), 0.0F);
   PressAt(ViewConfigID::Settings, "Panel/SensitivitySlider");  // the middle of [20, 200]
-  EXPECT_FLOAT_EQ(holder->ControllsModel->Sensitivity(), 110);
+  EXPECT_FLOAT_EQ(holder->controlsModel->Sensitivity(), 110);
   Click(ViewConfigID::Settings, "Panel/GraphicsDropdown");
   Click(ViewConfigID::Settings, "Panel/GraphicsDropdown/Dropdown List/Item 0");
   EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1600, 720}));
@@ -135,7 +135,7 @@ TEST_F(SettingsPopup, ChangesLanguageSoundSensitivityAndGraphicsAndTheRecordsRou
   AddShellModels(Environment({{"LANG", "en_US.UTF-8"}}), records);
   EXPECT_EQ(localization.SelectedLocale().code, "de");
   EXPECT_FLOAT_EQ(audio.ListenerVolume(), 0.0F);
-  EXPECT_FLOAT_EQ(holder->ControllsModel->Sensitivity(), 110);
+  EXPECT_FLOAT_EQ(holder->controlsModel->Sensitivity(), 110);
   EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1600, 720}));
   EXPECT_EQ(SettingsRecords(), records);
 }
@@ -234,9 +234,9 @@ TEST_F(OddLanguageNames, TheFirstCharacterIsUpperCasedAsACodePoint) {
   AddViewsSystem();
   views->Show(ViewConfigID::Settings);
   auto* popup = dynamic_cast<Views::SettingsView*>(Shown(ViewConfigID::Settings));
-  EXPECT_EQ(popup->languangeDropdown->Options(),
+  EXPECT_EQ(popup->languageDropdown->Options(),
             (std::vector<std::string>{"English", "Ελληνικά", "Русский", "Italyanca", "日本語"}));
-  EXPECT_EQ(popup->languangeDropdown->Value(), 2);  // the device's Russian was picked
+  EXPECT_EQ(popup->languageDropdown->Value(), 2);  // the device's Russian was picked
 }
 
 }  // namespace

@@ -20,10 +20,10 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/widget_click.h"
-#include "game/framework/views_system.h"
-#include "game/shell/controlls_model.h"
-#include "game/shell/localization_model.h"
 #include "game/framework/main_menu_model.h"
+#include "game/framework/views_system.h"
+#include "game/shell/controls_model.h"
+#include "game/shell/localization_model.h"
 #include "game/shell/messages.h"
 #include "game/shell/quality.h"
 #include "game/shell/settings.h"
@@ -114,8 +114,8 @@ class ShellFixture : public GameFixture {
         });
     holder->soundModel = AddConfiguredModel<Models::SoundModel>(
         "SoundModel", [&](Models::SoundModel& m) { apply(m, "SoundModel"); });
-    holder->ControllsModel = AddConfiguredModel<Models::ControllsModel>(
-        "ControllsModel", [&](Models::ControllsModel& m) {
+    holder->controlsModel =
+        AddConfiguredModel<Models::ControlsModel>("ControllsModel", [&](Models::ControlsModel& m) {
           m.minSensitivity = 20;
           m.maxSensitivity = 200;
           apply(m, "ControllsModel");
@@ -139,7 +139,7 @@ class ShellFixture : public GameFixture {
   std::map<std::string, std::string> SettingsRecords() const {
     return {{"LocalizationModel", holder->localizationModel->RecordData()},
             {"SoundModel", holder->soundModel->RecordData()},
-            {"ControllsModel", holder->ControllsModel->RecordData()},
+            {"ControllsModel", holder->controlsModel->RecordData()},
             {"QualityModel", holder->qualityModel->RecordData()}};
   }
 

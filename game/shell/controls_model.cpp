@@ -1,4 +1,4 @@
-#include "game/shell/controlls_model.h"
+#include "game/shell/controls_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 namespace Keldara::Models {
 
-void ControllsModel::SetSensitivity(float value) {
+void ControlsModel::SetSensitivity(float value) {
   engine::Log& log = GetEngine().GetLog();
   log.Info("Set sensivity:" + engine::ShortestFloat(value));
   if (!std::isfinite(value)) {

@@ -7,12 +7,12 @@
 
 namespace Keldara::Models {
 
-struct ControllsData {
+struct ControlsData {
   float sensitivity = 100;
-  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ControllsData, sensitivity)
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ControlsData, sensitivity)
 };
 
-class ControllsModel : public engine::SavedComponentOf<ControllsData> {
+class ControlsModel : public engine::SavedComponentOf<ControlsData> {
  public:
   // The scene sets the real range.
   float minSensitivity = 20;
