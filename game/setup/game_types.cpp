@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/character/character_types.h"
+#include "engine/physics/physics_types.h"
 #include "game/combat/attack_damage.h"
 #include "game/combat/combat_types.h"
 #include "game/combat/player_damageable.h"
@@ -73,6 +74,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterInventoryTypes(types);
   RegisterLootTypes(types);
   engine::character::RegisterCharacterTypes(types);
+  engine::physics::RegisterPhysicsTypes(types);
   RegisterAimingTypes(types);
   RegisterOutlineTypes(types);
   RegisterInteractionCursorsTypes(types);
