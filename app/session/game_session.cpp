@@ -82,6 +82,8 @@ bool GameSession::Start(bool newGame, std::string& error) {
   }
   analytics_ = std::make_unique<engine::FileAnalytics>(*saveDir / "analytics.jsonl");
   e.GetServices().Add<engine::IAnalytics>(*analytics_);
+  if (!islands_) islands_ = std::make_unique<engine::IslandCache>(*saveDir);
+  e.GetServices().Add<engine::IslandCache>(*islands_);
   e.GetServices().Add<const engine::TypeRegistry>(types_);
   e.GetServices().Add<engine::ContentLibrary>(*content_);
   physics_ = std::make_unique<engine::physics::PhysicsWorld>(e);

@@ -21,6 +21,7 @@
 #include "engine/services/analytics.h"
 #include "engine/services/display.h"
 #include "engine/services/web.h"
+#include "engine/terrain/island_cache.h"
 #include "engine/tween/tweens.h"
 #include "game/framework/views.h"
 #include "game/world/loot.h"
@@ -84,6 +85,8 @@ class GameSession {
   engine::TypeRegistry types_;
   std::unique_ptr<engine::ContentLibrary> content_;
   std::unique_ptr<engine::FileAnalytics> analytics_;
+  // Kept across restarts, so `load` reuses the island generated at boot.
+  std::unique_ptr<engine::IslandCache> islands_;
   // Declared before the engine: components may still reach them while the engine goes.
   std::unique_ptr<engine::localization::Localization> localization_;
   std::unique_ptr<engine::audio::AudioSystem> audio_;
