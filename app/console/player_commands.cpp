@@ -65,8 +65,7 @@ bool IsAxis(std::string_view name) {
 }
 
 // One coordinate of a place; "nan" and "inf" read as numbers but name no place.
-bool ParseCoordinate(const char* axis, const std::string& word, float& out,
-                     ConsoleReply& failure) {
+bool ParseCoordinate(const char* axis, const std::string& word, float& out, ConsoleReply& failure) {
   double v = 0;
   const char* end = word.data() + word.size();
   const auto [ptr, ec] = std::from_chars(word.data(), end, v);
@@ -99,13 +98,11 @@ bool InsideWorld(const engine::Scene& scene, const glm::vec3& to, const std::str
   const glm::vec3 lo = bounds->min;
   const glm::vec3 hi = bounds->max;
   if (to.x < lo.x || to.x > hi.x || to.z < lo.z || to.z > hi.z || to.y < lo.y || to.y > hi.y) {
-    failure = ConsoleReply::Fail(place + " is outside the world: x from " +
-                                 engine::ShortestFloat(lo.x) + " to " +
-                                 engine::ShortestFloat(hi.x) + ", y from " +
-                                 engine::ShortestFloat(lo.y) + " to " +
-                                 engine::ShortestFloat(hi.y) + ", z from " +
-                                 engine::ShortestFloat(lo.z) + " to " +
-                                 engine::ShortestFloat(hi.z));
+    failure = ConsoleReply::Fail(
+        place + " is outside the world: x from " + engine::ShortestFloat(lo.x) + " to " +
+        engine::ShortestFloat(hi.x) + ", y from " + engine::ShortestFloat(lo.y) + " to " +
+        engine::ShortestFloat(hi.y) + ", z from " + engine::ShortestFloat(lo.z) + " to " +
+        engine::ShortestFloat(hi.z));
     return false;
   }
   const auto floor = island.FloorHeight(to.x, to.z);

@@ -137,8 +137,8 @@ void IslandGround::AddScenery() {
   for (const ScatterInstance& s : island_->scenery) {
     const auto kind = kinds.find(s.kind);
     if (kind == kinds.end()) continue;
-    GameObject* o = Object().GetScene().CreateObject(
-        s.kind + "-" + std::to_string(counts[s.kind]++));
+    GameObject* o =
+        Object().GetScene().CreateObject(s.kind + "-" + std::to_string(counts[s.kind]++));
     o->SetLayer(layers[s.kind]);
     Transform& t = o->GetTransform();
     t.SetPosition(s.position);
@@ -160,8 +160,7 @@ std::optional<float> IslandGround::GroundHeight(float x, float z) const {
 
 std::optional<float> IslandGround::FloorHeight(float x, float z) const {
   const auto bounds = WorldBounds();
-  if (!bounds || x < bounds->min.x || x > bounds->max.x || z < bounds->min.z ||
-      z > bounds->max.z) {
+  if (!bounds || x < bounds->min.x || x > bounds->max.x || z < bounds->min.z || z > bounds->max.z) {
     return std::nullopt;
   }
   if (const auto ground = GroundHeight(x, z)) return ground;

@@ -32,8 +32,8 @@ class IslandGround final : public Component {
   std::string sceneryCollidersFile = "world/scenery_colliders.json";
   int waterLayer = 4;
   std::string waterTag = "Water";
-  float seaReach = 3;      // the sea, its floor and its walls span this many island sizes
-  float skyHeight = 500;   // metres above sea level: the top of the walls and of the world
+  float seaReach = 3;     // the sea, its floor and its walls span this many island sizes
+  float skyHeight = 500;  // metres above sea level: the top of the walls and of the world
 
   // The terrain's height at (x, z), or nothing before the island is read (or off it).
   std::optional<float> GroundHeight(float x, float z) const;

@@ -88,8 +88,8 @@ SceneryShape ReadShape(const ShapeFields& f) {
     s.radius = f.Length("radius", s.radius);
     s.height = f.Length("height", s.height);
     if (const Json* d = f.Find("direction")) {
-      const auto axis = d->is_string() ? EnumFromName<physics::Axis>(d->get<std::string>())
-                                       : std::nullopt;
+      const auto axis =
+          d->is_string() ? EnumFromName<physics::Axis>(d->get<std::string>()) : std::nullopt;
       if (!axis) f.Fail("direction", "expected \"X\", \"Y\" or \"Z\", got " + d->dump());
       s.direction = *axis;
     }
@@ -125,9 +125,8 @@ SceneryColliderKind ReadKind(const ShapeFields& f) {
     f.Fail("shapes", "expected a non-empty array of shapes");
   }
   for (std::size_t i = 0; i < shapes->size(); ++i) {
-    kind.shapes.push_back(ReadShape(
-        ShapeFields((*shapes)[i], JsonPointerChild(JsonPointerChild(f.Pointer(), "shapes"), i),
-                    f.File())));
+    kind.shapes.push_back(ReadShape(ShapeFields(
+        (*shapes)[i], JsonPointerChild(JsonPointerChild(f.Pointer(), "shapes"), i), f.File())));
   }
   return kind;
 }

@@ -256,8 +256,8 @@ class TypeBuilder {
   template <typename G, typename C, typename S, typename R, typename D>
   requires std::is_base_of_v<C, T> && std::is_base_of_v<D, T> &&
       (!std::is_pointer_v<detail::Bare<S>>)TypeBuilder& Field(std::string name,
-                                                                G (C::*getter)() const,
-                                                                R (D::*setter)(S)) {
+                                                              G (C::*getter)() const,
+                                                              R (D::*setter)(S)) {
     type_.fields_.push_back({std::move(name),
                              [setter](Component& c, const Json& j, ReadContext& ctx) {
                                detail::Bare<S> value{};

@@ -140,7 +140,9 @@ enum class Axis : std::uint8_t { X = 0, Y = 1, Z = 2 };
 template <>
 struct engine::EnumTable<engine::physics::Axis> {
   static constexpr std::pair<engine::physics::Axis, std::string_view> entries[] = {
-      {engine::physics::Axis::X, "X"}, {engine::physics::Axis::Y, "Y"}, {engine::physics::Axis::Z, "Z"}};
+      {engine::physics::Axis::X, "X"},
+      {engine::physics::Axis::Y, "Y"},
+      {engine::physics::Axis::Z, "Z"}};
 };
 
 namespace engine::physics {

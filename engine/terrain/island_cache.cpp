@@ -119,8 +119,8 @@ std::string Hex(std::uint64_t v) {
 void WriteRule(ByteWriter& w, const ScatterRule& r) {
   w.PutText(r.kind);
   w.Put(static_cast<std::int32_t>(r.count));
-  for (const float f : {r.minHeight, r.maxHeight, r.maxSlope, r.spacing, r.minScale, r.maxScale,
-                        r.clustering}) {
+  for (const float f :
+       {r.minHeight, r.maxHeight, r.maxSlope, r.spacing, r.minScale, r.maxScale, r.clustering}) {
     w.Put(f);
   }
 }
@@ -314,8 +314,9 @@ IslandCache::Result IslandCache::Get(const IslandParams& params) {
   Result result;
   if (memory_ && memoryKey_ == key) {
     // The water look is not part of the key.
-    if (memory_->water.alpha != params.water.alpha || memory_->water.seaColor !=
-        params.water.seaColor || memory_->water.lakeColor != params.water.lakeColor) {
+    if (memory_->water.alpha != params.water.alpha ||
+        memory_->water.seaColor != params.water.seaColor ||
+        memory_->water.lakeColor != params.water.lakeColor) {
       auto copy = std::make_shared<Island>(*memory_);
       copy->water = params.water;
       memory_ = std::move(copy);

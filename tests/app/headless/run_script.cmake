@@ -1,17 +1,30 @@
 # Runs `keldara --headless` on a script in a fresh save directory and compares standard
-# output with the expected file (and, for a failing script, standard error's first line).
+# output with the expected file (and, for a failing script, standard error's first line, or
+# with KEEP_GOING every failed line, the script running on past them).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+set(extra)
+if(KEEP_GOING)
+  set(extra --keep-going)
+endif()
 execute_process(
-  COMMAND ${KELDARA} --headless --new-game --seed 1 --save-dir ${WORK} --script ${SCRIPT}
+  COMMAND ${KELDARA} --headless --new-game --seed 1 --save-dir ${WORK} --script ${SCRIPT} ${extra}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(READ ${EXPECTED} expected)
 if(EXPECT_FAILURE)
   if(rc EQUAL 0)
     message(FATAL_ERROR "expected a failure exit status, got 0")
   endif()
-  string(REGEX MATCH "error: [^\n]*" first_error "${err}")
-  set(out "${out}${first_error}\n")
+  if(KEEP_GOING)
+    string(REGEX MATCHALL "(^|\n)error: [^\n]*" errors "${err}")
+    foreach(line IN LISTS errors)
+      string(STRIP "${line}" line)
+      string(APPEND out "${line}\n")
+    endforeach()
+  else()
+    string(REGEX MATCH "error: [^\n]*" first_error "${err}")
+    set(out "${out}${first_error}\n")
+  endif()
 elseif(NOT rc EQUAL 0)
   message(FATAL_ERROR "keldara exited with ${rc}\nstdout:\n${out}\nstderr:\n${err}")
 endif()

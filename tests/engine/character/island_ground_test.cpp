@@ -64,13 +64,13 @@ TEST_F(IslandGroundTest, TheSeaHasAFloorAndTheWorldWallsWhereTheSeaEnds) {
   EXPECT_EQ(floor->object->Name(), "SeaFloor");
   EXPECT_NEAR(floor->point.y, -14.0F, 1e-3F);
   // Where the terrain ends the floor meets it: no gap to fall through.
-  const auto edge = world.Raycast({399.9F, 100, 0}, {0, -1, 0}, 1000,
-                                  engine::physics::kAllLayers, QueryTriggers::Ignore);
+  const auto edge = world.Raycast({399.9F, 100, 0}, {0, -1, 0}, 1000, engine::physics::kAllLayers,
+                                  QueryTriggers::Ignore);
   ASSERT_TRUE(edge);
   EXPECT_NEAR(edge->point.y, -14.0F, 0.01F);
 
-  for (const glm::vec3 direction : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1),
-                                    glm::vec3(0, 0, -1)}) {
+  for (const glm::vec3 direction :
+       {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
     const auto wall = world.Raycast(glm::vec3(0, 300, 0), direction, 5000,
                                     engine::physics::kAllLayers, QueryTriggers::Ignore);
     ASSERT_TRUE(wall);
@@ -210,16 +210,16 @@ TEST(SceneryCollidersContent, MistakesNameTheFileAndPlace) {
       {R"({"rock": {"shapes": []}})", "/rock/shapes", "non-empty"},
       {R"({"rock": {"shape": [{"shape": "box"}]}})", "/rock/shape", "unknown key"},
       {R"({"rock": {"shapes": [{"shape": "cone"}]}})", "/rock/shapes/0/shape", "\"capsule\""},
-      {R"({"rock": {"shapes": [{"shape": "sphere", "radius": -1}]}})",
-       "/rock/shapes/0/radius", "above 0"},
-      {R"({"rock": {"shapes": [{"shape": "box", "size": [1, 0, 1]}]}})",
-       "/rock/shapes/0/size", "lengths above 0"},
+      {R"({"rock": {"shapes": [{"shape": "sphere", "radius": -1}]}})", "/rock/shapes/0/radius",
+       "above 0"},
+      {R"({"rock": {"shapes": [{"shape": "box", "size": [1, 0, 1]}]}})", "/rock/shapes/0/size",
+       "lengths above 0"},
       {R"({"rock": {"shapes": [{"shape": "box", "radius": 1}]}})", "/rock/shapes/0/radius",
        "not a radius"},
       {R"({"rock": {"shapes": [{"shape": "capsule", "direction": "W"}]}})",
        "/rock/shapes/0/direction", "\"X\""},
-      {R"({"rock": {"shapes": [{"shape": "sphere", "at": [0, 1e9, 0]}]}})",
-       "/rock/shapes/0/at", "within 1000"},
+      {R"({"rock": {"shapes": [{"shape": "sphere", "at": [0, 1e9, 0]}]}})", "/rock/shapes/0/at",
+       "within 1000"},
       {R"({"rock": {"layer": 40, "shapes": [{"shape": "sphere"}]}})", "/rock/layer", "0 to 31"},
       {R"({"a/b": {"shapes": 1}})", "/a~1b/shapes", "array"},
   };

@@ -65,7 +65,7 @@ TEST_F(PhysicsContentTest, ContentPlacesCollidersTriggersAndBodiesThatTheWorldAn
   EXPECT_FALSE(world.Raycast({0, 2.6F, 0}, {0, 0, -1}, 10)) << "the offset lifts the box to 2.5";
 
   const auto zone = world.Raycast({0, 0, 0}, {1, 0, 0}, 20, engine::physics::kAllLayers,
-                                   engine::physics::QueryTriggers::Collide);
+                                  engine::physics::QueryTriggers::Collide);
   ASSERT_TRUE(zone);
   EXPECT_EQ(NameOf(zone->collider), "Zone");
   EXPECT_TRUE(zone->collider->IsTrigger());

@@ -136,7 +136,8 @@ TEST_F(IslandCacheTest, DamagedOrMismatchedFilesAreGeneratedAgainAndRewritten) {
          const float nan = std::numeric_limits<float>::quiet_NaN();
          std::memcpy(&b[kFirstHeightAt], &nan, sizeof nan);
          const std::uint64_t h = Fnv(b.data() + kPayloadAt, b.size() - kPayloadAt);
-         for (std::size_t i = 0; i < 8; ++i) b[kHashAt + i] = static_cast<char>((h >> (8 * i)) & 0xFF);
+         for (std::size_t i = 0; i < 8; ++i)
+           b[kHashAt + i] = static_cast<char>((h >> (8 * i)) & 0xFF);
        },
        "unusable"},
   };
