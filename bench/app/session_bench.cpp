@@ -69,4 +69,35 @@ void BM_LoadToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadToFirstFrame)->Unit(benchmark::kMillisecond);
 
+// A new run of the program: `fresh` starts each one in an empty data directory, so the
+// island is generated and its cache written; otherwise the cache file of the first is read.
+void BootToFirstFrame(benchmark::State& state, bool fresh) {
+  const auto dir = std::filesystem::temp_directory_path() / "keldara-bench-boot";
+  std::filesystem::remove_all(dir);
+  for (auto _ : state) {
+    if (fresh) std::filesystem::remove_all(dir);
+    Keldara::SessionOptions options;
+    options.contentDir = KELDARA_SOURCE_DIR "/content";
+    options.saveDir = dir;
+    options.echoLog = false;
+    options.autoSaveSeconds = 0;
+    Keldara::GameSession game(options);
+    std::string error;
+    if (!game.Boot(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    game.Frames(1);
+  }
+  std::filesystem::remove_all(dir);
+}
+void BM_BootFirstRun(benchmark::State& state) {
+  BootToFirstFrame(state, true);
+}
+void BM_BootWithIslandCache(benchmark::State& state) {
+  BootToFirstFrame(state, false);
+}
+BENCHMARK(BM_BootFirstRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootWithIslandCache)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -7,7 +7,7 @@
 // the sea ends, so nothing swims out of the world or falls below it.
 //
 // The scattered scenery gets colliders where content/world/scenery_colliders.json gives its
-// kind solid parts (trunks, rocks), one object per placed thing under "Scenery", posed as
+// kind solid parts (trunks, rocks), one root object per placed thing ("tree-12"), posed as
 // the client draws it.
 //
 // The generated island comes from the engine's `IslandCache` service when there is one
