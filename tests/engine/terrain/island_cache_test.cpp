@@ -18,7 +18,7 @@ using engine::IslandParams;
 using engine::IslandSource;
 using engine::ScatterRule;
 
-IslandParams SmallIsland(std::uint64_t seed = 11) {
+IslandParams CacheTestIsland(std::uint64_t seed = 11) {
   IslandParams p;
   p.seed = seed;
   p.size = 300;
@@ -86,7 +86,7 @@ class IslandCacheTest : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
-  const IslandParams params_ = SmallIsland();
+  const IslandParams params_ = CacheTestIsland();
   const Island generated_ = engine::GenerateIsland(params_);
 };
 
