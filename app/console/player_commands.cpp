@@ -1,5 +1,6 @@
 #include "app/console/player_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -7,6 +8,8 @@
 #include "engine/character/abilities.h"
 #include "engine/character/character_locomotion.h"
 #include "engine/character/first_person_camera.h"
+#include "engine/character/island_ground.h"
+#include "engine/core/format.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -24,6 +27,7 @@ namespace {
 using engine::Json;
 using engine::character::CharacterLocomotion;
 using engine::character::FirstPersonCamera;
+using engine::character::IslandGround;
 
 // Axes a press sets rather than holds; any input given a value is an axis too.
 constexpr std::string_view kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y",
@@ -57,6 +61,56 @@ bool IsAxis(std::string_view name) {
     if (axis == name) return true;
   }
   return false;
+}
+
+// One coordinate of a place; "nan" and "inf" read as numbers but name no place.
+bool ParseCoordinate(const char* axis, const std::string& word, float& out, ConsoleReply& failure) {
+  double v = 0;
+  const char* end = word.data() + word.size();
+  const auto [ptr, ec] = std::from_chars(word.data(), end, v);
+  if (ec != std::errc() || ptr != end) {
+    failure = ConsoleReply::Fail(std::string(axis) + " must be a number, got \"" + word + "\"");
+    return false;
+  }
+  if (!std::isfinite(v)) {
+    failure = ConsoleReply::Fail(std::string(axis) + " must be a finite number, got " + word);
+    return false;
+  }
+  // Past the float range the world's bounds refuse it; keep it huge rather than infinite.
+  const double limit = std::numeric_limits<float>::max();
+  out = static_cast<float>(std::clamp(v, -limit, limit));
+  return true;
+}
+
+// Whether the island's world has room for the player's feet at `to`: inside its walls,
+// between the sea floor and the sky, and not buried under the terrain. A scene without an
+// island has no bounds to check.
+bool InsideWorld(const engine::Scene& scene, const glm::vec3& to, const std::string& place,
+                 ConsoleReply& failure) {
+  // Feet this far into the ground are pushed out by the character; deeper ones are buried.
+  constexpr float kBuried = 0.5F;
+  const auto islands = scene.FindComponents<IslandGround>();
+  if (islands.empty()) return true;
+  const IslandGround& island = *islands.front();
+  const auto bounds = island.WorldBounds();
+  if (!bounds) return true;
+  const glm::vec3 lo = bounds->min;
+  const glm::vec3 hi = bounds->max;
+  if (to.x < lo.x || to.x > hi.x || to.z < lo.z || to.z > hi.z || to.y < lo.y || to.y > hi.y) {
+    failure = ConsoleReply::Fail(
+        place + " is outside the world: x from " + engine::ShortestFloat(lo.x) + " to " +
+        engine::ShortestFloat(hi.x) + ", y from " + engine::ShortestFloat(lo.y) + " to " +
+        engine::ShortestFloat(hi.y) + ", z from " + engine::ShortestFloat(lo.z) + " to " +
+        engine::ShortestFloat(hi.z));
+    return false;
+  }
+  const auto floor = island.FloorHeight(to.x, to.z);
+  if (floor && to.y < *floor - kBuried) {
+    failure = ConsoleReply::Fail(place + " is under the ground (the ground is at " +
+                                 engine::ShortestFloat(*floor) + " there)");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -117,12 +171,17 @@ ConsoleReply Aim() {
 
 ConsoleReply Teleport(const std::string& x, const std::string& y, const std::string& z) {
   glm::vec3 to(0.0F);
-  if (!ParseNumber(x, to.x) || !ParseNumber(y, to.y) || !ParseNumber(z, to.z)) {
-    return ConsoleReply::Fail("X Y Z must be numbers");
-  }
   ConsoleReply failure;
+  if (!ParseCoordinate("X", x, to.x, failure) || !ParseCoordinate("Y", y, to.y, failure) ||
+      !ParseCoordinate("Z", z, to.z, failure)) {
+    return failure;
+  }
   auto* locomotion = PlayerPart<CharacterLocomotion>("character locomotion", failure);
   if (!locomotion) return failure;
+  if (!InsideWorld(locomotion->Object().GetScene(), to, "(" + x + ", " + y + ", " + z + ")",
+                   failure)) {
+    return failure;
+  }
   locomotion->Teleport(to);
   return ConsoleReply::Line(Json{{"position", Vector(locomotion->FeetPosition())}}.dump());
 }

@@ -72,6 +72,8 @@ bool GameSession::Start(bool newGame, std::string& error) {
   }
   analytics_ = std::make_unique<engine::FileAnalytics>(*saveDir / "analytics.jsonl");
   e.GetServices().Add<engine::IAnalytics>(*analytics_);
+  if (!islands_) islands_ = std::make_unique<engine::IslandCache>(*saveDir);
+  e.GetServices().Add<engine::IslandCache>(*islands_);
   e.GetServices().Add<const engine::TypeRegistry>(registries_.types);
   e.GetServices().Add<const ModelsHolderFields>(registries_.holderFields);
   e.GetServices().Add<const ViewsRegistry>(registries_.views);

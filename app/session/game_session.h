@@ -21,6 +21,7 @@
 #include "engine/services/analytics.h"
 #include "engine/services/display.h"
 #include "engine/services/web.h"
+#include "engine/terrain/island_cache.h"
 #include "game/setup/game_modules.h"
 
 namespace Keldara {
@@ -93,6 +94,8 @@ class GameSession {
   GameRegistries registries_{modules_};
   std::unique_ptr<engine::ContentLibrary> content_;
   std::unique_ptr<engine::FileAnalytics> analytics_;
+  // Kept across restarts, so `load` reuses the island generated at boot.
+  std::unique_ptr<engine::IslandCache> islands_;
   engine::Display display_{options_.nativeScreen};
   engine::SpawnedPrograms programs_;
   std::unique_ptr<engine::WebBrowser> browser_;

@@ -86,9 +86,12 @@ void RegisterWorldParts(TypeRegistry& types) {
       .Field("islandFile", &IslandGround::islandFile)
       .Field("waterLayer", &IslandGround::waterLayer)
       .Field("waterTag", &IslandGround::waterTag)
+      .Field("sceneryCollidersFile", &IslandGround::sceneryCollidersFile)
       .Field("seaReach", &IslandGround::seaReach)
+      .Field("skyHeight", &IslandGround::skyHeight)
       .Property("SeaLevel", &IslandGround::SeaLevel)
-      .Property("HasTerrain", &IslandGround::HasTerrain);
+      .Property("HasTerrain", &IslandGround::HasTerrain)
+      .Property("SceneryColliderCount", &IslandGround::SceneryColliderCount);
   types.Register<PhysicsSettings>("PhysicsSettings").Field("settings", &PhysicsSettings::settings);
 }
 

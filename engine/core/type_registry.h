@@ -224,6 +224,19 @@ using Bare = std::remove_cvref_t<T>;
 // A float shown as JSON: the shortest decimal that reads back as the same float, so that
 // 0.05f prints as 0.05 and not as its double expansion.
 double FloatForJson(float value);
+// Setters take numbers as given; a number past the float range read from content is refused
+// here instead of becoming an infinity in the component.
+template <typename V>
+void RequireFinite(const V& value) {
+  if constexpr (std::is_same_v<V, float>) {
+    if (!std::isfinite(value)) throw FieldError("expected a finite number within the float range");
+  } else if constexpr (std::is_same_v<V, glm::vec3>) {
+    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z)) {
+      throw FieldError("expected three finite numbers within the float range");
+    }
+  }
+}
+
 template <typename V>
 Json ToJsonValue(const V& value) {
   if constexpr (std::is_same_v<Bare<V>, float>) {
@@ -275,6 +288,29 @@ class TypeBuilder {
         };
       }
     }
+    return *this;
+  }
+
+  // A configuration field kept behind a getter and a setter, for components whose setters do
+  // work (a collider rebuilds its shape). Values only: references need a member to resolve
+  // into once the scene is built.
+  template <typename G, typename C, typename S, typename R, typename D>
+  requires std::is_base_of_v<C, T> && std::is_base_of_v<D, T> &&
+      (!std::is_pointer_v<detail::Bare<S>>)TypeBuilder& Field(std::string name,
+                                                              G (C::*getter)() const,
+                                                              R (D::*setter)(S)) {
+    type_.fields_.push_back({std::move(name),
+                             [setter](Component& c, const Json& j, ReadContext& ctx) {
+                               detail::Bare<S> value{};
+                               FieldCodec<detail::Bare<S>>::Read(j, value, ctx);
+                               detail::RequireFinite(value);
+                               (static_cast<T&>(c).*setter)(std::move(value));
+                             },
+                             [getter](const Component& c) {
+                               return FieldCodec<detail::Bare<G>>::Write(
+                                   (static_cast<const T&>(c).*getter)());
+                             },
+                             {}});
     return *this;
   }
 

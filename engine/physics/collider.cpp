@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -191,6 +193,10 @@ void CapsuleCollider::SetHeight(float height) {
 }
 
 void CapsuleCollider::SetDirection(Axis axis) {
+  if (axis != Axis::X && axis != Axis::Y && axis != Axis::Z) {
+    throw std::invalid_argument("capsule direction must be X, Y or Z, got " +
+                                std::to_string(static_cast<int>(axis)));
+  }
   if (axis == direction_) return;
   direction_ = axis;
   ShapeChanged();

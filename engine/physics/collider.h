@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/object.h"
 
 class btCollisionShape;
@@ -134,6 +135,18 @@ class SphereCollider final : public Collider {
 
 enum class Axis : std::uint8_t { X = 0, Y = 1, Z = 2 };
 
+}  // namespace engine::physics
+
+template <>
+struct engine::EnumTable<engine::physics::Axis> {
+  static constexpr std::pair<engine::physics::Axis, std::string_view> entries[] = {
+      {engine::physics::Axis::X, "X"},
+      {engine::physics::Axis::Y, "Y"},
+      {engine::physics::Axis::Z, "Z"}};
+};
+
+namespace engine::physics {
+
 class CapsuleCollider final : public Collider {
  public:
   float Radius() const { return radius_; }
@@ -142,6 +155,7 @@ class CapsuleCollider final : public Collider {
   float Height() const { return height_; }
   void SetHeight(float height);
   Axis Direction() const { return direction_; }
+  // Throws std::invalid_argument for a value that is not X, Y or Z.
   void SetDirection(Axis axis);
   glm::vec3 ClosestPoint(const glm::vec3& point) const override;
 

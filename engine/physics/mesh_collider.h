@@ -15,6 +15,12 @@ class btTriangleIndexVertexArray;
 
 namespace engine::physics {
 
+// A mesh as content writes it: {"vertices": [[x, y, z], ...], "indices": [0, 1, 2, ...]}.
+struct TriangleMesh {
+  std::vector<glm::vec3> vertices;
+  std::vector<std::uint32_t> indices;
+};
+
 class MeshCollider final : public Collider {
  public:
   MeshCollider();
@@ -24,6 +30,11 @@ class MeshCollider final : public Collider {
   // empty mesh, an index count that is not a multiple of 3, an index past the vertices or a
   // vertex that is not finite.
   void SetMesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices);
+
+  TriangleMesh Triangles() const { return {vertices_, indices_}; }
+  void SetTriangles(TriangleMesh mesh) {
+    SetMesh(std::move(mesh.vertices), std::move(mesh.indices));
+  }
 
   bool HasData() const { return !indices_.empty(); }
   const std::vector<glm::vec3>& Vertices() const { return vertices_; }
