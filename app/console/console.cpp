@@ -6,6 +6,7 @@
 #include "app/console/item_commands.h"
 #include "app/console/model_access.h"
 #include "app/console/player_commands.h"
+#include "app/console/save_commands.h"
 #include "app/console/view_commands.h"
 #include "engine/save/saved_component.h"
 
@@ -74,6 +75,7 @@ Console::Console(GameSession& session) : session_(session) {
   RegisterViewCommands(*this, session_);
   RegisterItemCommands(*this, session_);
   RegisterPlayerCommands(*this, session_);
+  RegisterSaveCommands(*this, session_);
 }
 
 void Console::Register(std::string name, std::string usage, std::size_t minArgs,
