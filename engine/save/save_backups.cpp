@@ -38,13 +38,18 @@ void RemoveFileAndJournals(const fs::path& path) {
   }
 }
 
-// A moved-aside name's order: its time stamp, then the number added to a taken name.
-std::tuple<std::string, unsigned> MovedAsideOrder(std::string_view rest) {
+using MovedAsideKey = std::tuple<std::string, fs::file_time_type, unsigned>;
+
+// A moved-aside file's order: its time stamp, then (a name freed by pruning is taken again
+// within the same second) when it was last written, then the number added to a taken name.
+MovedAsideKey MovedAsideOrder(std::string_view rest, const fs::path& path) {
   constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
   const std::string stamp(rest.substr(0, kStampLength));
   unsigned number = 1;
   if (rest.size() > kStampLength + 1) ParseNumber(rest.substr(kStampLength + 1), number);
-  return {stamp, number};
+  std::error_code ec;
+  const auto written = fs::last_write_time(path, ec);
+  return {stamp, ec ? fs::file_time_type::min() : written, number};
 }
 
 }  // namespace
@@ -88,12 +93,13 @@ std::optional<fs::path> SaveBackups::Adopt(const fs::path& copy, std::string& er
 
 void SaveBackups::PruneMovedAside(Log& log) const {
   const std::string prefix = slotPath_.filename().string() + std::string(kMovedAsideTag);
-  std::vector<std::pair<std::tuple<std::string, unsigned>, fs::path>> files;
+  std::vector<std::pair<MovedAsideKey, fs::path>> files;
   std::error_code ec;
   for (const auto& file : fs::directory_iterator(slotPath_.parent_path(), ec)) {
     const std::string name = file.path().filename().string();
     if (!name.starts_with(prefix) || IsJournal(name)) continue;
-    files.emplace_back(MovedAsideOrder(std::string_view(name).substr(prefix.size())), file.path());
+    files.emplace_back(MovedAsideOrder(std::string_view(name).substr(prefix.size()), file.path()),
+                       file.path());
   }
   if (files.size() <= kKeepMovedAside) return;
   std::sort(files.begin(), files.end());
