@@ -7,6 +7,7 @@
 #include "app/console/item_commands.h"
 #include "app/console/model_access.h"
 #include "app/console/player_commands.h"
+#include "app/console/save_commands.h"
 #include "app/console/world_commands.h"
 #include "engine/save/saved_component.h"
 
@@ -126,6 +127,7 @@ Console::Console(GameSession& session) : session_(session) {
   RegisterItemCommands(*this, session_);
   RegisterPlayerCommands(*this, session_);
   RegisterWorldCommands(*this, session_);
+  RegisterSaveCommands(*this, session_);
 }
 
 void Console::Register(std::string name, std::string usage, std::size_t minArgs,

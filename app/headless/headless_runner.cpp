@@ -1,5 +1,6 @@
 #include "app/headless/headless_runner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,36 @@ namespace Keldara {
 
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Echoes on standard error what happened to the saves (what the client shows the player),
+// each notice once, and remembers whether a save failed.
+class SaveNoticeEcho {
+ public:
+  explicit SaveNoticeEcho(std::ostream& err) : err_(err) {}
+
+  void Echo(engine::SaveSystem& saves) {
+    const auto& notices = saves.Notices();
+    // A restarted game has a save system of its own, which starts its notices afresh.
+    const bool same = notices.size() >= seen_.size() &&
+                      std::equal(seen_.begin(), seen_.end(), notices.begin(),
+                                 [](const std::string& text, const engine::SaveNotice& n) {
+                                   return text == n.text;
+                                 });
+    if (!same) seen_.clear();
+    for (std::size_t i = seen_.size(); i < notices.size(); ++i) {
+      err_ << "save: " << notices[i].text << '\n';
+      seen_.push_back(notices[i].text);
+    }
+    if (saves.AnySaveFailed()) saveFailed_ = true;
+  }
+  bool SaveFailed() const { return saveFailed_; }
+
+ private:
+  std::ostream& err_;
+  std::vector<std::string> seen_;
+  bool saveFailed_ = false;
+};
+
 }  // namespace
 
 int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostream& out,
@@ -32,6 +63,8 @@ int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostre
     in = &file;
   }
   Console console(session);
+  SaveNoticeEcho notices(err);
+  notices.Echo(session.Saves());
   int failures = 0;
   std::string line;
   int number = 0;
@@ -42,6 +75,7 @@ int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostre
     const ConsoleReply reply = console.Execute(line);
     for (const auto& l : reply.lines) out << l << '\n';
     out.flush();
+    notices.Echo(session.Saves());
     if (!reply.ok) {
       err << "error: " << number << ": " << reply.error << '\n';
       ++failures;
@@ -54,6 +88,12 @@ int RunHeadless(GameSession& session, const HeadlessOptions& options, std::ostre
     ++failures;
   }
   session.Quit();  // the game saves as it quits
+  notices.Echo(session.Saves());
+  if (notices.SaveFailed()) {
+    err << "error: a save failed during this run (see above); the slot keeps the last save that "
+           "worked\n";
+    return 1;
+  }
   return failures == 0 ? 0 : 1;
 }
 

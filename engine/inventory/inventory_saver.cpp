@@ -1,5 +1,7 @@
 #include "engine/inventory/inventory_saver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -11,6 +13,16 @@ namespace engine::inventory {
 using nlohmann::json;
 
 namespace {
+
+// A number as a float; nullopt beyond the float range (converting it would be undefined).
+std::optional<float> FloatFromRecord(const json& value) {
+  const double d = value.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+// Whether the stack names a definition id that the registry does not have.
+bool HasUnknownDefinition(const json& stack, const InventoryRegistry& registry);
 
 json ScalarRecord(const AttributeScalar& value) {
   return std::visit([](const auto& v) { return json(v); }, value);
@@ -25,7 +37,11 @@ std::optional<AttributeScalar> ScalarFromRecord(const json& value) {
     }
     return AttributeScalar(static_cast<int>(n));
   }
-  if (value.is_number_float()) return AttributeScalar(value.get<float>());
+  if (value.is_number_float()) {
+    const auto f = FloatFromRecord(value);
+    if (!f) return std::nullopt;
+    return AttributeScalar(*f);
+  }
   if (value.is_string()) return AttributeScalar(value.get<std::string>());
   return std::nullopt;
 }
@@ -62,6 +78,13 @@ std::optional<std::uint32_t> IdMember(const json& object, const char* name) {
   const auto n = it->get<std::int64_t>();
   if (n < 0 || n > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   return static_cast<std::uint32_t>(n);
+}
+
+bool HasUnknownDefinition(const json& stack, const InventoryRegistry& registry) {
+  const auto item = stack.find("item");
+  if (item == stack.end() || !item->is_object()) return false;
+  const auto id = IdMember(*item, "definition");
+  return id && registry.FindDefinition(*id) == nullptr;
 }
 
 }  // namespace
@@ -111,7 +134,9 @@ std::optional<AttributeValue> AttributeValueFromRecord(const json& record) {
   const json& v = *valueIt;
   switch (*type) {
     case AttributeType::Float:
-      if (v.is_number()) return AttributeValue(v.get<float>());
+      if (v.is_number()) {
+        if (const auto f = FloatFromRecord(v)) return AttributeValue(*f);
+      }
       break;
     case AttributeType::Int:
       if (auto scalar = ScalarFromRecord(v); scalar && std::holds_alternative<int>(*scalar)) {
@@ -162,7 +187,8 @@ std::shared_ptr<Item> RestoreItemRecord(const json& record, InventoryRegistry& r
   }
   const auto* definition = registry.FindDefinition(*definitionId);
   if (definition == nullptr) {
-    log.Warning(at + ": unknown item definition id " + std::to_string(*definitionId) + "; skipped");
+    log.Warning(at + ": unknown item definition id " + std::to_string(*definitionId) +
+                "; kept in the save as it was, left out until the content has it again");
     return nullptr;
   }
   AttributeSet overrides;
@@ -202,7 +228,21 @@ json InventorySaver::Record() const {
                         {"amount", all[i].amount},
                         {"item", ItemRecord(*all[i].item)}});
     }
+    for (const auto& [name, stack] : carried_) {
+      if (name == collection->Name()) stacks.push_back(stack);
+    }
     collections.push_back({{"name", collection->Name()}, {"stacks", std::move(stacks)}});
+  }
+  // Carried stacks of collections the inventory no longer has keep their own entry.
+  for (const auto& [name, stack] : carried_) {
+    if (inventory_.GetCollection(name) != nullptr) continue;
+    auto entry = std::find_if(collections.begin(), collections.end(),
+                              [&name = name](const json& c) { return c["name"] == name; });
+    if (entry == collections.end()) {
+      collections.push_back({{"name", name}, {"stacks", json::array()}});
+      entry = collections.end() - 1;
+    }
+    (*entry)["stacks"].push_back(stack);
   }
   return json{{"collections", std::move(collections)}};
 }
@@ -236,6 +276,7 @@ RestoreReport InventorySaver::Restore(const json& record) {
   };
   std::vector<Parsed> parsed;
   std::vector<ItemStack> homeless;
+  std::vector<std::pair<std::string, json>> carried;
   for (std::size_t c = 0; c < collectionsIt->size(); ++c) {
     const json& entry = (*collectionsIt)[c];
     auto nameIt = entry.is_object() ? entry.find("name") : entry.end();
@@ -266,6 +307,10 @@ RestoreReport InventorySaver::Restore(const json& record) {
       auto item = RestoreItemRecord(stack["item"], inventory_.Registry(), log_, where);
       if (item == nullptr) {
         ++report.skipped;
+        if (HasUnknownDefinition(stack, inventory_.Registry())) {
+          carried.emplace_back(name, stack);
+          ++report.carried;
+        }
         continue;
       }
       IndexedStack indexed{IntMember(stack, "index").value_or(-1),
@@ -306,6 +351,7 @@ RestoreReport InventorySaver::Restore(const json& record) {
   report.moved = static_cast<int>(homeless.size());
   for (auto& s : homeless) mainStacks.push_back({-1, std::move(s)});
   if (mainNamed || !homeless.empty()) main.ReplaceContent(std::move(mainStacks));
+  carried_ = std::move(carried);
   report.applied = true;
   return report;
 }

@@ -4,9 +4,11 @@
 // The record lists every collection by name with its stacks; each stack names its index,
 // amount and item: the item's instance id, its definition's id and the values written on
 // that item (a weapon's "Durability" among them). Restoring rebuilds the items through the
-// registry. A stack whose definition is unknown (removed from the content) is reported in
-// the log and skipped; a stack that no longer has a place (a collection or slot that is
-// gone) goes to the main collection. A record that cannot be read changes nothing.
+// registry. A stack whose definition is unknown (removed from the content, a mod taken out)
+// is reported in the log and left out of the inventory, but its record is carried through
+// unchanged into every later save, so the item comes back once the content has it again. A
+// stack that no longer has a place (a collection or slot that is gone) goes to the main
+// collection. A record that cannot be read changes nothing.
 //
 //   {"collections": [{"name": "Default", "stacks": [{"index": 0, "amount": 3,
 //     "item": {"id": 17, "definition": 2001,
@@ -16,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +43,7 @@ struct RestoreReport {
   bool applied = false;  // false when the record was empty or unreadable
   int stacks = 0;        // stacks restored
   int skipped = 0;       // stacks left out (unknown definition, malformed entry)
+  int carried = 0;       // of those, stacks of unknown definitions kept for later saves
   int moved = 0;         // stacks placed in the main collection instead of their own
 };
 
@@ -62,6 +67,8 @@ class InventorySaver {
   Inventory& inventory_;
   Log& log_;
   std::string key_;
+  // Stacks of unknown definitions as they were stored, by collection name.
+  std::vector<std::pair<std::string, nlohmann::json>> carried_;
 };
 
 }  // namespace engine::inventory

@@ -1,5 +1,6 @@
 #include "engine/save/record.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -137,9 +138,134 @@ bool Check(const json& text, const json& record, std::string& path, int depth, s
   }
 }
 
+constexpr double kTwo63 = 9223372036854775808.0;
+constexpr double kTwo31 = 2147483648.0;
+constexpr double kProbeFraction = 0.1;
+
+// Replaces every fractional number by its probe, n + 0.1 for the n-th, counting them.
+void PlaceProbes(json& value, int depth, double& next) {
+  if (depth > kMaxCheckedDepth) return;
+  if (value.is_number_float()) {
+    value = next + kProbeFraction;
+    next += 1;
+  } else if (value.is_structured()) {
+    for (auto& child : value) PlaceProbes(child, depth + 1, next);
+  }
+}
+
+struct NumberFit {
+  const json* probe;    // the probes read back; null where the field is not known
+  bool probed;          // whether the probe read at all
+  bool unread = false;  // a key the record does not read (not in what it writes back)
+  double next = 0;      // the probe of the next fractional number
+};
+
+// The number at `value` bound for an integer field: whole, in range, and rewritten as an
+// integer.
+bool FitInteger(json& value, bool isUnsigned, const std::string& path, std::string& error) {
+  const double d = value.get<double>();
+  const bool fits = std::isfinite(d) && std::trunc(d) == d &&
+                    (isUnsigned ? d >= 0 && d < 2 * kTwo63 : d >= -kTwo63 && d < kTwo63);
+  if (!fits) {
+    error = Where(path) + ": " + value.dump() + " is not a whole number that fits";
+    return false;
+  }
+  if (isUnsigned) {
+    value = static_cast<std::uint64_t>(d);
+  } else {
+    value = static_cast<std::int64_t>(d);
+  }
+  return true;
+}
+
+bool FitLeaf(json& value, const json* read, bool unread, double probe, const std::string& path,
+             std::string& error) {
+  const double d = value.get<double>();
+  const auto outOfRange = [&](const char* type) {
+    error = Where(path) + ": " + value.dump() + " is out of range for " + type;
+    return false;
+  };
+  if (unread) return true;
+  if (read == nullptr) {
+    // The field's type is not known: only what fits every number type goes through.
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return outOfRange("its field");
+    if (std::trunc(d) == d && d >= -kTwo63 && d < kTwo63) {
+      value = static_cast<std::int64_t>(d);
+      return true;
+    }
+    if (std::fabs(d) >= kTwo31) return outOfRange("its field");
+    return true;
+  }
+  if (read->is_number_unsigned() || read->is_number_integer()) {
+    return FitInteger(value, read->is_number_unsigned(), path, error);
+  }
+  if (read->is_number_float()) {
+    const bool isDouble = read->get<double>() == probe;
+    if (!std::isfinite(d)) return outOfRange(isDouble ? "a double" : "a float");
+    if (!isDouble && std::fabs(d) > FLT_MAX) return outOfRange("a float");
+  }
+  return true;  // any other type refuses a number on its own
+}
+
+bool Fit(json& value, NumberFit& fit, std::string& path, int depth, std::string& error) {
+  if (depth > kMaxCheckedDepth) return true;
+  if (value.is_number_float()) {
+    const double probe = fit.next + kProbeFraction;
+    fit.next += 1;
+    return FitLeaf(value, fit.probe, fit.unread, probe, path, error);
+  }
+  if (!value.is_structured()) return true;
+  const json* parent = fit.probe;
+  const bool parentUnread = fit.unread;
+  std::size_t index = 0;
+  for (auto it = value.begin(); it != value.end(); ++it, ++index) {
+    const json* child = nullptr;
+    bool unread = parentUnread;
+    const std::size_t mark = path.size();
+    if (value.is_object()) {
+      if (parent != nullptr && parent->is_object()) {
+        const auto found = parent->find(it.key());
+        if (found != parent->end()) {
+          child = &*found;
+        } else {
+          unread = true;
+        }
+      }
+      if (!path.empty()) path += '.';
+      path += it.key();
+    } else {
+      if (parent != nullptr && parent->is_array() && index < parent->size()) {
+        child = &(*parent)[index];
+      }
+      path += "[" + std::to_string(index) + "]";
+    }
+    // A container the record read differently (a hand-written from_json) tells nothing.
+    fit.probe = child;
+    fit.unread = unread;
+    const bool ok = Fit(*it, fit, path, depth + 1, error);
+    path.resize(mark);
+    if (!ok) return false;
+  }
+  fit.probe = parent;
+  fit.unread = parentUnread;
+  return true;
+}
+
 }  // namespace
 
 namespace detail {
+
+bool FitNumbers(json& text, const RecordRoundTrip& roundTrip, std::string& error) {
+  json probe = text;
+  double count = 0;
+  PlaceProbes(probe, 0, count);
+  if (count == 0) return true;  // integers convert to every number type without harm
+  json read;
+  const bool probed = roundTrip(probe, read);
+  NumberFit fit{probed ? &read : nullptr, probed};
+  std::string path;
+  return Fit(text, fit, path, 0, error);
+}
 
 bool ParseRecordText(std::string_view text, json& parsed, std::string& error) {
   try {

@@ -10,6 +10,7 @@
 // written as null) and such a record does not read back: keep record fields finite.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -155,19 +156,42 @@ bool ParseRecordText(std::string_view text, nlohmann::json& json, std::string& e
 // integer and wraps integers that do not fit, which would load a different record than was
 // saved.
 bool ReadsBackAs(const nlohmann::json& text, const nlohmann::json& record, std::string& error);
+// Reads `probe` into a copy of the current record and writes it back; false when it does not
+// read.
+using RecordRoundTrip = std::function<bool(const nlohmann::json& probe, nlohmann::json& record)>;
+// Checks every fractional number of `text` against the type of the field it would be read
+// into, before any conversion: converting a double that does not fit an int or a float is
+// undefined behaviour. The field types are found by reading a copy of the text whose
+// fractional numbers are replaced by distinct probes (n + 0.1): an integer field reads one
+// back whole, a float field rounded, a double field exactly. Whole numbers bound for an
+// integer field are rewritten as integers, whose narrowing is defined (and which ReadsBackAs
+// then catches). False with `error` naming the field when a number does not fit.
+bool FitNumbers(nlohmann::json& text, const RecordRoundTrip& roundTrip, std::string& error);
 }  // namespace detail
 
 // ApplyData's rule: null or empty text changes nothing; otherwise the text is parsed, JSON
 // null means there is no record, and anything that is not a record of type Data (bad JSON,
-// a wrong type, a number that does not fit) leaves `current` as it was and says why in
-// `error`. The record is read into a copy of `current`, so a failure half-way changes
-// nothing.
+// a wrong type, a number that does not fit its field's type, checked before converting) leaves
+// `current` as it was and says why in `error`. The record is read into a copy of `current`, so a
+// failure half-way changes nothing.
 template <typename Data>
 ApplyResult ApplyRecordText(std::string_view text, Data& current, std::string& error) {
   if (text.empty()) return ApplyResult::Skipped;
   nlohmann::json json;
   if (!detail::ParseRecordText(text, json, error)) return ApplyResult::Failed;
   if (json.is_null()) return ApplyResult::NoRecord;
+  const detail::RecordRoundTrip roundTrip = [&current](const nlohmann::json& probe,
+                                                       nlohmann::json& out) {
+    try {
+      Data copy = current;
+      probe.get_to(copy);
+      out = nlohmann::json(copy);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  if (!detail::FitNumbers(json, roundTrip, error)) return ApplyResult::Failed;
   Data record = current;
   try {
     json.get_to(record);

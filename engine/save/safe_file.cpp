@@ -164,6 +164,14 @@ fs::path CorruptFileName(const fs::path& path, std::int64_t ticks) {
   return result;
 }
 
+std::string TimeText(std::int64_t ticks) {
+  const Civil c = CivilFromTicks(ticks);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02u:%02u:%02u",
+                static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute, c.second);
+  return text;
+}
+
 std::optional<fs::path> MoveAside(const fs::path& path, std::int64_t ticks, std::string& error) {
   const fs::path base = CorruptFileName(path, ticks);
   constexpr int kMaxAttempts = 1000;

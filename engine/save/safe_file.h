@@ -30,6 +30,9 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 // "<name>.corrupt-YYYYMMDD-HHMMSS" beside `path`, for the local wall-clock time `ticks`.
 std::filesystem::path CorruptFileName(const std::filesystem::path& path, std::int64_t ticks);
 
+// "YYYY-MM-DD HH:MM:SS" for the local wall-clock time `ticks`.
+std::string TimeText(std::int64_t ticks);
+
 // Moves `path` to its corrupt name (adding "-2", "-3", ... while that is taken) and keeps
 // its bytes as they are. Returns where it went, or nullopt with `error`.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/save/save_backups.h"
 #include "engine/save/save_slot.h"
 #include "engine/save/save_store.h"
 
@@ -37,10 +38,10 @@ class BenchDir {
   fs::path path_;
 };
 
-engine::SaveStore ThousandRecords(std::size_t& bytes) {
+engine::SaveStore ThousandRecords(std::size_t& bytes, int count = kRecordCount) {
   engine::SaveStore store;
   bytes = 0;
-  for (int i = 0; i < kRecordCount; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::string text = R"({"id":)" + std::to_string(i) +
                        R"(,"position":{"x":1234.5677,"y":12.25,"z":-987.125},)"
                        R"("rotation":{"x":0.0,"y":0.70710677,"z":0.0,"w":0.70710677},)"
@@ -61,12 +62,12 @@ struct Fixture {
   engine::SaveStore store;
   std::size_t bytes = 0;
 
-  explicit Fixture(benchmark::State& state) {
+  explicit Fixture(benchmark::State& state, int count = kRecordCount) {
     log.SetEcho(false);
     std::string error;
     slot = engine::SaveSlot::Open(dir.Slot(), log, clock, error);
     if (!slot) state.SkipWithError(error.c_str());
-    store = ThousandRecords(bytes);
+    store = ThousandRecords(bytes, count);
   }
 };
 
@@ -74,6 +75,7 @@ void SaveThousandRecords(benchmark::State& state) {
   Fixture f(state);
   std::string error;
   for (auto _ : state) {
+    f.store.MarkAllChanged();
     if (!f.store.Commit(*f.slot, error)) state.SkipWithError(error.c_str());
   }
   state.SetItemsProcessed(state.iterations() * kRecordCount);
@@ -111,5 +113,78 @@ void OpenAndLoadThousandRecords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecordCount);
 }
 BENCHMARK(OpenAndLoadThousandRecords)->Unit(benchmark::kMillisecond);
+
+// The full rewrite (what a save does after loading an older format) of a stand-in island's
+// 1,500 records.
+void FullSave(benchmark::State& state) {
+  Fixture f(state, static_cast<int>(state.range(0)));
+  std::string error;
+  for (auto _ : state) {
+    f.store.MarkAllChanged();
+    if (!f.store.Commit(*f.slot, error)) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(FullSave)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+// A save after one record changed: only that row is written. Goal: flat in the record count.
+void SaveAfterOneChange(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Fixture f(state, count);
+  std::string error;
+  if (!f.store.Commit(*f.slot, error)) state.SkipWithError(error.c_str());
+  int round = 0;
+  for (auto _ : state) {
+    const std::string key = "WorldObjectPositionSever.Data_" + std::to_string(round % count);
+    f.store.Put(key, R"({"id":)" + std::to_string(round++) + R"(,"moved":true})");
+    if (!f.store.Commit(*f.slot, error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(SaveAfterOneChange)->Arg(1500)->Arg(15000)->Unit(benchmark::kMillisecond);
+
+// The same save with what the save system adds around it: the backup copied between saves
+// (outside the timing, as frames do it a few pages at a time) is taken into the rotation
+// before the write, and the copy of the new save begins after it.
+void SaveAfterOneChangeWithBackups(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Fixture f(state, count);
+  const engine::SaveBackups backups(f.slot->Path());
+  std::string error;
+  if (!f.store.Commit(*f.slot, error)) state.SkipWithError(error.c_str());
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!f.slot->Copying() && !f.slot->BeginCopy(backups.PendingPath(), error)) {
+      state.SkipWithError(error.c_str());
+    }
+    while (!f.slot->StepCopy(32)) {
+    }
+    state.ResumeTiming();
+    const auto copy = f.slot->FinishCopy(error);
+    if (!copy || !backups.Adopt(*copy, error)) state.SkipWithError(error.c_str());
+    const std::string key = "WorldObjectPositionSever.Data_" + std::to_string(round % count);
+    f.store.Put(key, R"({"id":)" + std::to_string(round++) + R"(,"moved":true})");
+    if (!f.store.Commit(*f.slot, error)) state.SkipWithError(error.c_str());
+    if (!f.slot->BeginCopy(backups.PendingPath(), error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(SaveAfterOneChangeWithBackups)->Arg(1500)->Arg(15000)->Unit(benchmark::kMillisecond);
+
+// One frame's share of copying the committed slot into the next backup.
+void BackupCopyStep(benchmark::State& state) {
+  Fixture f(state, static_cast<int>(state.range(0)));
+  const engine::SaveBackups backups(f.slot->Path());
+  std::string error;
+  if (!f.store.Commit(*f.slot, error)) state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    if (!f.slot->Copying() || f.slot->StepCopy(32)) {
+      state.PauseTiming();
+      f.slot->FinishCopy(error);
+      if (!f.slot->BeginCopy(backups.PendingPath(), error)) state.SkipWithError(error.c_str());
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BackupCopyStep)->Arg(15000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

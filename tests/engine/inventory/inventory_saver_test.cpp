@@ -9,6 +9,7 @@
 namespace engine::inventory {
 namespace {
 
+using nlohmann::json;
 using testing::InventoryFixture;
 
 // A player inventory as the game lays it out: a main collection, armour slots and a hand.
@@ -87,6 +88,50 @@ TEST_F(InventorySaverTest, UnknownDefinitionsAreReportedAndSkipped) {
   EXPECT_EQ(Amounts(player.inventory.MainCollection()), (std::vector<int>{4}));
   EXPECT_TRUE(log.HasContaining(LogLevel::Warning, "unknown item definition id 777"));
   EXPECT_TRUE(log.HasContaining(LogLevel::Warning, "\"Chest7\""));
+}
+
+// A definition taken out of the content (a mod removed) must not cost the player the item:
+// the stack is carried through every save unchanged and comes back with the definition.
+TEST_F(InventorySaverTest, AnItemOfARemovedDefinitionSurvivesSavesAndComesBack) {
+  const std::string lantern =
+      R"({"id": 5, "definition": 777, "overrides": [{"name": "Oil", "type": "float", "value": 0.25}]})";
+  const std::string stored = R"({"collections": [{"name": "Default", "stacks": [
+      {"index": 0, "amount": 2, "item": )" +
+                             lantern + R"(},
+      {"index": 1, "amount": 4, "item": {"id": 6, "definition": 2001, "overrides": []}}]},
+      {"name": "Backpack", "stacks": [{"index": 3, "amount": 1, "item": )" +
+                             lantern + R"(}]}]})";
+  std::string saved;
+  {
+    auto player = NewPlayer();
+    InventorySaver saver(player.inventory, log, "Player");
+    const RestoreReport report = saver.ApplyData(stored);
+    EXPECT_EQ(report.carried, 2);
+    EXPECT_EQ(Amounts(player.inventory.MainCollection()), (std::vector<int>{4}));
+    player.inventory.MainCollection().AddItem(stone, 1);  // the player plays on
+    saved = saver.RecordData();
+    // Saved again after another load, the stacks are still there, as they were stored.
+    auto again = NewPlayer();
+    InventorySaver next(again.inventory, log, "Player");
+    next.ApplyData(saved);
+    EXPECT_EQ(next.RecordData(), saved);
+  }
+  const json record = json::parse(saved);
+  const json storedRecord = json::parse(stored);
+  EXPECT_EQ(record["collections"][0]["stacks"].back(), storedRecord["collections"][0]["stacks"][0]);
+  EXPECT_EQ(record["collections"].back(), storedRecord["collections"][1]);
+
+  registry.AddDefinition(777, "Lantern");
+  auto player = NewPlayer();
+  InventorySaver saver(player.inventory, log, "Player");
+  const RestoreReport report = saver.ApplyData(saved);
+  EXPECT_EQ(report.carried, 0);
+  EXPECT_EQ(report.skipped, 0);
+  const auto* definition = registry.FindDefinition(DefinitionId{777});
+  ASSERT_NE(definition, nullptr);
+  EXPECT_EQ(player.inventory.MainCollection().GetDefinitionAmount(*definition), 3);
+  EXPECT_EQ(player.inventory.MainCollection().GetDefinitionAmount(wood), 4);
+  EXPECT_EQ(player.inventory.MainCollection().GetDefinitionAmount(stone), 1);
 }
 
 TEST_F(InventorySaverTest, AnUnreadableRecordChangesNothing) {

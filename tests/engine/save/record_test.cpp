@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -136,6 +137,90 @@ TEST(ApplyRecordText, TextThatIsNotThisRecordLeavesCurrentAndSaysWhy) {
     EXPECT_EQ(current, Played());
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
+}
+
+// Converting a double that does not fit an int or a float is undefined behaviour, so each
+// number is checked against its field's type before any conversion (the sanitizer build
+// would stop on a conversion that slipped through).
+TEST(ApplyRecordText, NumbersOutOfRangeForTheirFieldAreRefusedBeforeConverting) {
+  const struct {
+    const char* text;
+    const char* says;
+  } refused[] = {
+      {R"({"level": 1e10})", "field 'level'"},
+      {R"({"level": -1e300})", "field 'level'"},
+      {R"({"level": 2147483648.0})", "field 'level'"},
+      {R"({"stamp": 1e19})", "field 'stamp'"},
+      {R"({"slots": [1, 1e10]})", "field 'slots[1]'"},
+      {R"({"counts": {"keys": ["a"], "values": [3e9]}})", "field 'counts.values[0]'"},
+      {R"({"value": -3.5e38})", "field 'value'"},
+      {R"({"value": 1e39, "exact": 2.5})", "out of range for a float"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.text);
+    Stats current = Played();
+    std::string error;
+    EXPECT_EQ(ApplyRecordText(c.text, current, error), ApplyResult::Failed);
+    EXPECT_EQ(current, Played());
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+
+  // What fits is read as before: whole doubles into integer fields, large doubles into a
+  // double field, fractions of every size into float fields within their range.
+  Stats current = Played();
+  std::string error;
+  ASSERT_EQ(
+      ApplyRecordText(
+          R"({"level": 7.0, "stamp": 6.387e17, "exact": 1e300, "value": -3.0e38,)"
+          R"( "slots": [2.0, -4], "counts": {"keys": ["a"], "values": [1e3]}, "extra": 1e400})",
+          current, error),
+      ApplyResult::Failed)
+      << "1e400 is not JSON the game wrote";
+  ASSERT_EQ(
+      ApplyRecordText(
+          R"({"level": 7.0, "stamp": 6.387e17, "exact": 1e300, "value": -3.0e38,)"
+          R"( "slots": [2.0, -4], "counts": {"keys": ["a"], "values": [1e3]}, "extra": 1e300})",
+          current, error),
+      ApplyResult::Applied)
+      << error;
+  EXPECT_EQ(current.level, 7);
+  EXPECT_EQ(current.stamp, 638'700'000'000'000'000);
+  EXPECT_EQ(current.exact, 1e300);
+  EXPECT_EQ(current.value, -3.0e38F);
+  EXPECT_EQ(current.slots, (std::vector<int>{2, -4}));
+  EXPECT_EQ(*current.counts.Find("a"), 1000);
+}
+
+// The field types are found by reading probes, never the text's own fractional numbers.
+TEST(ApplyRecordText, OnlyProbesAreConvertedWhileTheTypesAreFound) {
+  nlohmann::json text = nlohmann::json::parse(R"({"level": 1e10, "value": 2.5})");
+  int reads = 0;
+  const engine::detail::RecordRoundTrip roundTrip = [&reads](const nlohmann::json& probe,
+                                                             nlohmann::json& out) {
+    ++reads;
+    for (const char* key : {"level", "value"}) {
+      const double d = probe.at(key).get<double>();
+      EXPECT_NEAR(d - std::floor(d), 0.1, 1e-9) << key << " carried " << d;
+    }
+    Stats record;
+    probe.get_to(record);
+    out = nlohmann::json(record);
+    return true;
+  };
+  std::string error;
+  // A whole number bound for an integer field becomes an integer, whose narrowing is defined
+  // and then refused by the read-back check; a fraction there is refused at once.
+  ASSERT_TRUE(engine::detail::FitNumbers(text, roundTrip, error)) << error;
+  EXPECT_EQ(reads, 1);
+  EXPECT_TRUE(text["level"].is_number_integer());
+  EXPECT_EQ(text["level"].get<std::int64_t>(), 10'000'000'000);
+  EXPECT_TRUE(text["value"].is_number_float());
+
+  text = nlohmann::json::parse(R"({"level": 1e10, "value": 2.5})");
+  text["level"] = 1e10 + 0.5;
+  EXPECT_FALSE(engine::detail::FitNumbers(text, roundTrip, error));
+  EXPECT_NE(error.find("field 'level'"), std::string::npos) << error;
+  EXPECT_NE(error.find("is not a whole number that fits"), std::string::npos) << error;
 }
 
 TEST(RecordText, RoundTripsARecordExactly) {
