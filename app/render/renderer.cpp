@@ -18,6 +18,7 @@ constexpr GLuint kPosition = 0;
 constexpr GLuint kColor = 1;
 constexpr GLuint kModel = 2;  // four columns: 2 to 5
 constexpr GLuint kTint = 6;
+constexpr GLuint kNormal = 7;
 constexpr float kOutlineWidth = 0.0035F;  // radians of view, about 2.5 pixels at 720p
 constexpr float kTerrainErrorPixels = 1.5F;
 // Objects whose radius on screen is below these many pixels take the next coarser level;
@@ -31,6 +32,9 @@ void VertexLayout() {
   glEnableVertexAttribArray(kColor);
   glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                         BufferOffset(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(kNormal);
+  glVertexAttribPointer(kNormal, 4, GL_BYTE, GL_TRUE, sizeof(Vertex),
+                        BufferOffset(offsetof(Vertex, normal)));
 }
 
 void Upload(GLenum target, const GlBuffer& buffer, std::size_t bytes, const void* data) {
@@ -109,10 +113,12 @@ void Renderer::BuildKindMeshes() {
   int kind = 0;
   for (const auto& [name, recipe] : kinds_.Kinds()) {
     kindIndex_[name] = kind++;
-    for (int level = 0; level < kKindDetailLevels; ++level) add(BuildKindMesh(recipe, level));
+    for (int level = 0; level < kKindDetailLevels; ++level) {
+      add(FlatShaded(BuildKindMesh(recipe, level)));
+    }
   }
   missingKind_ = kind;
-  for (int level = 0; level < kKindDetailLevels; ++level) add(BuildMissingKindMesh());
+  for (int level = 0; level < kKindDetailLevels; ++level) add(FlatShaded(BuildMissingKindMesh()));
 
   glBindVertexArray(objectVao_.Id());
   Upload(GL_ARRAY_BUFFER, objectVertices_, all.vertices.size() * sizeof(Vertex),
@@ -254,6 +260,7 @@ Renderer::TerrainGpu& Renderer::TerrainFor(std::size_t slot, const RenderTerrain
     return gpu;
   }
   TerrainMesh mesh = BuildTerrainMesh(look, kinds_.Terrain());
+  mesh.mesh = FlatShaded(mesh.mesh);  // keeps the triangles' order, so the levels still hold
   gpu.field = look.heightField;
   gpu.shoreHeight = look.shoreHeight;
   gpu.rockSlope = look.rockSlope;
