@@ -22,10 +22,11 @@ constexpr bool kHasClient = false;
 #endif
 
 void Usage(std::ostream& out) {
-  out << "usage: keldara [--headless [--script FILE|-] [--keep-going]] [--save-dir DIR] "
+  out << "usage: keldara [--headless] [--script FILE|-] [--keep-going] [--save-dir DIR] "
          "[--new-game]\n"
          "               [--seed N] [--content DIR] [--frames N --screenshot FILE] [--size WxH]\n"
-         "               [--fps N] [--no-vsync] [--stats] [--overlay] [--safe-area L,T,R,B]\n";
+         "               [--fps N] [--render-scale S] [--no-vsync] [--stats] [--overlay]\n"
+         "               [--safe-area L,T,R,B]\n";
 }
 
 bool ParseUnsigned(const char* text, unsigned long long& out) {
@@ -99,6 +100,14 @@ int main(int argc, char** argv) {
   // standard error, so that a refused record or a moved-aside slot is never invisible.
   if (runHeadless) session.echoLevel = engine::LogLevel::Warning;
   Keldara::GameSession game(session);
+#ifdef KELDARA_HAS_CLIENT
+  // The client boots the game in its window, the loading scene on screen.
+  if (!runHeadless) {
+    client.script = headless.script;
+    client.keepGoing = headless.keepGoing;
+    return Keldara::RunClient(game, client);
+  }
+#endif
   std::string error;
   if (!game.Boot(error)) {
     std::cerr << "error: the game could not start: " << error << '\n';
@@ -106,7 +115,7 @@ int main(int argc, char** argv) {
   }
   if (runHeadless) return Keldara::RunHeadless(game, headless, std::cout, std::cerr);
 #ifdef KELDARA_HAS_CLIENT
-  return Keldara::RunClient(game, client);
+  return 0;
 #else
   std::cerr << "error: this build has no desktop client; use --headless\n";
   return 2;

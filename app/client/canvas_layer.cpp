@@ -50,11 +50,13 @@ void CanvasLayer::Refresh() {
   canvases_.clear();
   const engine::ui::Rect safe{insets_.x, insets_.y, screen_.x - insets_.x - insets_.z,
                               screen_.y - insets_.y - insets_.w};
-  engine::Scene* scenes[] = {engine_.ActiveScene(), &engine_.PersistentScene()};
-  for (engine::Scene* scene : scenes) {
+  // Each scene's canvases in the order they came up, the active scene's first.
+  const std::vector<Canvas*>& live = engine_.Listed<Canvas>().Items();
+  const engine::Scene* scenes[] = {engine_.ActiveScene(), &engine_.PersistentScene()};
+  for (const engine::Scene* scene : scenes) {
     if (!scene) continue;
-    for (Canvas* canvas : scene->FindComponents<Canvas>()) {
-      if (!canvas->IsActiveAndEnabled()) continue;
+    for (Canvas* canvas : live) {
+      if (&canvas->Object().GetScene() != scene || !canvas->IsActiveAndEnabled()) continue;
       if (canvas->ScreenSize() != screen_ || canvas->SafeAreaRect() != safe) {
         canvas->SetScreen(screen_, safe);
       }

@@ -11,12 +11,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/client/audio_output.h"
 #include "app/client/canvas_layer.h"
 #include "app/client/overlays.h"
 #include "app/client/pointer_router.h"
 #include "app/client/screenshot.h"
 #include "app/client/ui_text.h"
 #include "app/client/window.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/services/display.h"
 
@@ -74,7 +76,10 @@ std::string ClientUsage() {
   return "  --frames N          render N frames, then exit\n"
          "  --screenshot FILE   with --frames: save the last frame as a PNG\n"
          "  --size WxH          window size (default 1280x720)\n"
-         "  --fps N             frame cap, 0 for none (default: the game's, else 60)\n"
+         "  --fps N             frame cap, 0 for none (default: the game's, at least the\n"
+         "                      display's refresh rate)\n"
+         "  --render-scale S    the 3D view's share of the resolution, 0.25 to 1 (default: the\n"
+         "                      quality level's)\n"
          "  --safe-area L,T,R,B the safe area's insets from the window's edges, pixels\n"
          "  --no-vsync          do not wait for the display\n"
          "  --stats             print frame timings as JSON at the end\n"
@@ -117,6 +122,17 @@ ParsedClientOptions ParseClientOptions(std::span<const std::string> args, Client
       } else {
         o.fps = n;
       }
+    } else if (a == "--render-scale") {
+      const std::string* v = value();
+      if (!v) return out;
+      float scale = 0;
+      const char* end = v->data() + v->size();
+      const auto r = std::from_chars(v->data(), end, scale);
+      if (r.ec != std::errc() || r.ptr != end || !(scale >= 0.25F && scale <= 1.0F)) {
+        out.error = "--render-scale: expected a number from 0.25 to 1, got \"" + *v + "\"";
+        return out;
+      }
+      o.renderScale = scale;
     } else if (a == "--size") {
       const std::string* v = value();
       if (!v) return out;
@@ -165,16 +181,20 @@ void AddTimes(FrameTiming& to, const FrameTiming& t) {
   to.present += t.present;
 }
 
-// Keeps the last half second of frames for the overlay and totals for the final report.
+// Keeps the last half second of frames for the overlay and totals for the final report:
+// the frames shown per second of wall time (the frame cap's waits included) beside the work
+// time of a frame (without them).
 class FrameLog {
  public:
-  void Add(const FrameTiming& t) {
+  void Add(const FrameTiming& t, Clock::time_point start, Clock::time_point end) {
     recent_.push_back(t);
     while (recent_.size() > 30) recent_.pop_front();
     ++count_;
     if (count_ > kWarmUp) {
+      if (counted_ == 0) first_ = start;
       AddTimes(total_, t);
       ++counted_;
+      last_end_ = end;
     }
     last_ = t;
   }
@@ -193,15 +213,17 @@ class FrameLog {
     return a;
   }
 
-  std::string Json(glm::ivec2 size) const {
+  std::string Json(glm::ivec2 size, float renderScale) const {
     const double n = counted_ > 0 ? static_cast<double>(counted_) : 1.0;
-    const double frame = total_.frame / n;
-    char text[640];
+    const double wall = counted_ > 0 ? Milliseconds(last_end_ - first_) : 0.0;
+    char text[768];
     std::snprintf(text, sizeof text,
-                  "{\"frames\":%d,\"measured\":%d,\"size\":[%d,%d],\"fps\":%.1f,\"frameMs\":%.3f,"
-                  "\"updateMs\":%.3f,\"drawMs\":%.3f,\"uiMs\":%.3f,\"presentMs\":%.3f,"
-                  "\"drawCalls\":%d,\"triangles\":%lld,\"objects\":%d,\"uiItems\":%d}",
-                  count_, counted_, size.x, size.y, frame > 0 ? 1000.0 / frame : 0.0, frame,
+                  "{\"frames\":%d,\"measured\":%d,\"size\":[%d,%d],\"renderScale\":%.3f,"
+                  "\"fps\":%.1f,\"wallMs\":%.3f,\"workMs\":%.3f,\"updateMs\":%.3f,"
+                  "\"drawMs\":%.3f,\"uiMs\":%.3f,\"presentMs\":%.3f,\"drawCalls\":%d,"
+                  "\"triangles\":%lld,\"objects\":%d,\"uiItems\":%d}",
+                  count_, counted_, size.x, size.y, renderScale,
+                  wall > 0 ? 1000.0 * counted_ / wall : 0.0, wall / n, total_.frame / n,
                   total_.update / n, total_.draw / n, total_.ui / n, total_.present / n,
                   last_.scene.drawCalls, static_cast<long long>(last_.scene.triangles),
                   last_.scene.objects, last_.uiItems);
@@ -212,6 +234,7 @@ class FrameLog {
   static constexpr int kWarmUp = 10;  // shader compiles and first uploads
   std::deque<FrameTiming> recent_;
   FrameTiming total_, last_;
+  Clock::time_point first_, last_end_;
   int count_ = 0;
   int counted_ = 0;
 };
@@ -220,40 +243,55 @@ std::filesystem::path ContentDir(const ClientOptions& options) {
   return options.content.empty() ? std::filesystem::path("content") : options.content;
 }
 
-class Session final : PointerTarget {
+// Passes input on to the attached engine's sink; drops it while there is none.
+class SwitchSink final : public InputSink {
  public:
-  Session(const ClientOptions& options, engine::Engine& engine, InputSink& input,
-          std::span<ClientLayer* const> layers)
+  void SetTarget(InputSink* target) { target_ = target; }
+  void SetButton(std::string_view name, bool down) override {
+    if (target_) target_->SetButton(name, down);
+  }
+  void SetAxis(std::string_view name, float value) override {
+    if (target_) target_->SetAxis(name, value);
+  }
+  void SetKey(std::string_view name, bool down) override {
+    if (target_) target_->SetKey(name, down);
+  }
+
+ private:
+  InputSink* target_ = nullptr;
+};
+
+}  // namespace
+
+class ClientLoop::Impl final : PointerTarget {
+ public:
+  Impl(const ClientOptions& options, std::span<ClientLayer* const> layers)
       : options_(options),
-        engine_(engine),
         window_(options.title, glm::ivec2(options.width, options.height)),
         imgui_(window_),
         fonts_(*ImGui::GetIO().Fonts, FindUiFont(ContentDir(options))),
-        renderer_(Render::KindCatalog::Load(ContentDir(options) / "world" / "kinds.json"),
-                  &engine.GetLog()),
-        sprites_(Render::SpriteBook::Load(ContentDir(options) / "world" / "sprites.json"),
-                 &engine.GetLog()),
+        renderer_(Render::KindCatalog::Load(ContentDir(options) / "world" / "kinds.json"), nullptr),
+        sprites_(Render::SpriteBook::Load(ContentDir(options) / "world" / "sprites.json"), nullptr),
         spriteSource_(sprites_),
-        canvases_(engine, fonts_, spriteSource_),
-        tee_(state_, input),
+        tee_(state_, input_),
         mapper_(tee_),
         // An unattended run leaves the pointer alone.
-        router_(*this, options.frames == 0),
+        router_(*this, options.frames == 0 && options.script.empty()),
         freeCamera_(options.freeCamera) {
-    if (!fonts_.Error().empty()) {
-      engine.GetLog().Warning("Client: " + fonts_.Error() + "; texts use ImGui's own font");
-    }
-    layers_.push_back(&canvases_);
+    layers_.push_back(nullptr);  // the engine's interface, once an engine is attached
     layers_.insert(layers_.end(), layers.begin(), layers.end());
     overlay_.visible = options.overlay;
     mapper_.SetMouseSensitivity(options.mouseSensitivity);
     window_.SetVsync(options.vsync);
-    canvases_.SetSafeInsets(options.safeInsets);
-    ReportNativeSize();
     ApplyMouseMode();
   }
 
+  void Attach(engine::Engine& engine, InputSink& input);
+  bool Frame(double seconds, bool counted);
+  std::string Screenshot(const std::filesystem::path& path);
   int Run();
+  bool Closed() const { return quit_; }
+  std::string StatsJson() const { return log_.Json(window_.DrawableSize(), RenderScale()); }
 
  private:
   bool Covers(const glm::vec2& position) override;
@@ -266,13 +304,15 @@ class Session final : PointerTarget {
   void SetPaused(bool paused);
   void Update(double seconds);
   void DrawFrame();
+  float RenderScale() const;
   int FrameCap() const;
   void Pace(Clock::time_point frameStart) const;
   void ReportNativeSize() const;
+  engine::Display* FindDisplay() const;
 
   static constexpr int kDefaultFps = 60;
   const ClientOptions& options_;
-  engine::Engine& engine_;
+  engine::Engine* engine_ = nullptr;
   SdlSession sdl_;
   GlWindow window_;
   ImGuiSession imgui_;
@@ -280,8 +320,10 @@ class Session final : PointerTarget {
   Render::Renderer renderer_;
   Render::SpriteTextures sprites_;
   TextureSpriteSource spriteSource_;
-  CanvasLayer canvases_;
+  std::unique_ptr<CanvasLayer> canvases_;
+  AudioOutput audio_;
   InputState state_;
+  SwitchSink input_;
   TeeSink tee_;
   InputMapper mapper_;
   PointerRouter router_;
@@ -294,15 +336,37 @@ class Session final : PointerTarget {
   SpriteSheet sheet_;
   FrameLog log_;
   FrameTiming timing_;
+  Clock::time_point last_ = Clock::now();
   bool quit_ = false;
   bool paused_ = false;
   bool screenshotWanted_ = false;
-  int frame_ = 0;
+  int shown_ = 0;  // counted frames
+  int exitCode_ = 0;
 };
 
+void ClientLoop::Impl::Attach(engine::Engine& engine, InputSink& input) {
+  input_.SetTarget(&input);
+  if (engine_ == &engine) return;
+  engine_ = &engine;
+  renderer_.SetLog(&engine.GetLog());
+  sprites_.SetLog(&engine.GetLog());
+  canvases_ = std::make_unique<CanvasLayer>(engine, fonts_, spriteSource_);
+  canvases_->SetSafeInsets(options_.safeInsets);
+  layers_[0] = canvases_.get();
+  if (!fonts_.Error().empty()) {
+    engine.GetLog().Warning("Client: " + fonts_.Error() + "; texts use ImGui's own font");
+  }
+  if (!audio_.IsOpen()) engine.GetLog().Info("Client: no sound (" + audio_.Error() + ")");
+  ReportNativeSize();
+}
+
+engine::Display* ClientLoop::Impl::FindDisplay() const {
+  return engine_ ? engine_->GetServices().Find<engine::Display>() : nullptr;
+}
+
 // The game's graphics settings start from the screen the window is on.
-void Session::ReportNativeSize() const {
-  engine::Display* display = engine_.GetServices().Find<engine::Display>();
+void ClientLoop::Impl::ReportNativeSize() const {
+  engine::Display* display = FindDisplay();
   SDL_DisplayMode mode;
   if (display &&
       SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_.Handle()), &mode) == 0) {
@@ -310,26 +374,26 @@ void Session::ReportNativeSize() const {
   }
 }
 
-void Session::ApplyMouseMode() {
+void ClientLoop::Impl::ApplyMouseMode() {
   const bool look = router_.MouseLook();
   if (look == mapper_.MouseLook() && look == (SDL_GetRelativeMouseMode() == SDL_TRUE)) return;
   SDL_SetRelativeMouseMode(look ? SDL_TRUE : SDL_FALSE);
   mapper_.SetMouseLook(look);
 }
 
-bool Session::Covers(const glm::vec2& position) {
+bool ClientLoop::Impl::Covers(const glm::vec2& position) {
   return std::any_of(layers_.begin(), layers_.end(),
-                     [&](ClientLayer* layer) { return layer->Covers(position); });
+                     [&](ClientLayer* layer) { return layer && layer->Covers(position); });
 }
 
-void Session::Send(const PointerEvent& event) {
+void ClientLoop::Impl::Send(const PointerEvent& event) {
   marker_.OnPointer(event);
   for (std::size_t i = layers_.size(); i-- > 0;) {  // the top layer first
-    if (layers_[i]->OnPointer(event)) return;
+    if (layers_[i] && layers_[i]->OnPointer(event)) return;
   }
 }
 
-bool Session::HandleClientKey(const SDL_Event& e) {
+bool ClientLoop::Impl::HandleClientKey(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
   switch (e.key.keysym.scancode) {
     case SDL_SCANCODE_F1:
@@ -352,22 +416,22 @@ bool Session::HandleClientKey(const SDL_Event& e) {
   }
 }
 
-void Session::SetPaused(bool paused) {
+void ClientLoop::Impl::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  engine_.NotifyPause(paused);
+  if (engine_) engine_->NotifyPause(paused);
 }
 
-void Session::HandleWindowEvent(const SDL_WindowEvent& e) {
+void ClientLoop::Impl::HandleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      engine_.NotifyFocus(true);
+      if (engine_) engine_->NotifyFocus(true);
       return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       router_.FreeCursor();
       router_.CancelAll();
       mapper_.ReleaseAll();
-      engine_.NotifyFocus(false);
+      if (engine_) engine_->NotifyFocus(false);
       return;
     // A window out of sight is a phone's app in the background: the game pauses (and saves).
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -383,7 +447,7 @@ void Session::HandleWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
-void Session::HandleEvent(const SDL_Event& e) {
+void ClientLoop::Impl::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -408,34 +472,45 @@ void Session::HandleEvent(const SDL_Event& e) {
   ApplyMouseMode();
 }
 
-bool Session::PollEvents() {
+bool ClientLoop::Impl::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
   return !quit_;
 }
 
-void Session::Update(double seconds) {
+void ClientLoop::Impl::Update(double seconds) {
   mapper_.EndFrame(static_cast<float>(seconds));
-  engine_.Tick(seconds);
+  if (!engine_) return;
+  engine_->Tick(seconds);
+  audio_.Update(engine_->GetServices().Find<engine::audio::AudioSystem>());
 }
 
-void Session::DrawFrame() {
+float ClientLoop::Impl::RenderScale() const {
+  if (options_.renderScale) return *options_.renderScale;
+  const engine::Display* display = FindDisplay();
+  return display ? Render::RenderScaleFor(display->QualityLevel()) : 1.0F;
+}
+
+void ClientLoop::Impl::DrawFrame() {
   world_.Clear();
-  if (engine::Scene* active = engine_.ActiveScene()) Render::GatherScene(*active, world_);
-  Render::GatherScene(engine_.PersistentScene(), world_);
+  if (engine_) {
+    if (engine::Scene* active = engine_->ActiveScene()) Render::GatherScene(*active, world_);
+    Render::GatherScene(engine_->PersistentScene(), world_);
+  }
   if (!world_.hasCamera) {
-    freeCamera_.Update(state_, static_cast<float>(engine_.GetTime().unscaledDeltaTime));
+    const float dt = engine_ ? static_cast<float>(engine_->GetTime().unscaledDeltaTime) : 0.0F;
+    freeCamera_.Update(state_, dt);
     world_.view = freeCamera_.View(engine::CameraLens{});
   }
-  world_.time = engine_.GetTime().unscaledTime;
-  timing_.scene = renderer_.Draw(world_, window_.DrawableSize());
+  world_.time = engine_ ? engine_->GetTime().unscaledTime : 0.0;
+  timing_.scene = renderer_.Draw(world_, window_.DrawableSize(), RenderScale());
   imgui_.BeginFrame();
   const LayerFrame frame{ImGui::GetBackgroundDrawList(), glm::vec2(window_.Size()), &sprites_,
                          &timing_};
   const Clock::time_point uiStart = Clock::now();
-  canvases_.Draw(frame);
+  if (canvases_) canvases_->Draw(frame);
   timing_.ui = Milliseconds(Clock::now() - uiStart);
-  timing_.uiItems = canvases_.DrawItemCount();
+  timing_.uiItems = canvases_ ? canvases_->DrawItemCount() : 0;
   for (std::size_t i = 1; i < layers_.size(); ++i) layers_[i]->Draw(frame);
   marker_.Draw(frame);
   overlay_.Draw(frame);
@@ -443,13 +518,20 @@ void Session::DrawFrame() {
   imgui_.EndFrame();
 }
 
-int Session::FrameCap() const {
+int ClientLoop::Impl::FrameCap() const {
   if (options_.fps) return *options_.fps;
-  const engine::Display* display = engine_.GetServices().Find<engine::Display>();
-  return display && display->TargetFrameRate() > 0 ? display->TargetFrameRate() : kDefaultFps;
+  SDL_DisplayMode mode;
+  const int refresh =
+      SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_.Handle()), &mode) == 0 &&
+              mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : kDefaultFps;
+  const engine::Display* display = FindDisplay();
+  const int target = display ? display->TargetFrameRate() : 0;
+  return std::max(target, refresh);
 }
 
-void Session::Pace(Clock::time_point frameStart) const {
+void ClientLoop::Impl::Pace(Clock::time_point frameStart) const {
   const int fps = FrameCap();
   if (fps <= 0) return;
   const auto budget =
@@ -457,63 +539,100 @@ void Session::Pace(Clock::time_point frameStart) const {
   std::this_thread::sleep_until(frameStart + budget);
 }
 
-int Session::Run() {
-  // An unattended run steps a fixed time per frame, so its pictures can be reproduced.
-  const bool fixedStep = options_.frames > 0;
-  Clock::time_point last = Clock::now();
-  int exitCode = 0;
-  for (frame_ = 0; options_.frames == 0 || frame_ < options_.frames; ++frame_) {
-    const Clock::time_point start = Clock::now();
-    const double measured = std::min(std::chrono::duration<double>(start - last).count(), 0.25);
-    last = start;
-    const glm::vec2 screen(window_.Size());
-    for (ClientLayer* layer : layers_) layer->BeginFrame(screen);
-    if (!PollEvents()) break;
-    Update(fixedStep ? 1.0 / 60.0 : measured);
-    const Clock::time_point updated = Clock::now();
-    DrawFrame();
-    // With timings asked for, wait for the rendering so the split is honest.
-    if (options_.stats) glFinish();
-    const Clock::time_point drawn = Clock::now();
-    const bool finalFrame = options_.frames > 0 && frame_ == options_.frames - 1;
-    if ((finalFrame && !options_.screenshot.empty()) || screenshotWanted_) {
-      const std::filesystem::path path =
-          screenshotWanted_
-              ? std::filesystem::path("keldara-screenshot-" + std::to_string(frame_) + ".png")
-              : options_.screenshot;
-      screenshotWanted_ = false;
-      const std::string error = SaveScreenshot(path, window_.DrawableSize());
-      if (!error.empty()) {
-        engine_.GetLog().Error("Screenshot: " + error);
-        exitCode = 1;
-      }
-    }
-    window_.Swap();
-    const Clock::time_point presented = Clock::now();
-    FrameTiming t;
-    t.update = Milliseconds(updated - start);
-    t.draw = Milliseconds(drawn - updated);
-    t.ui = timing_.ui;
-    t.present = Milliseconds(presented - drawn);
-    t.frame = Milliseconds(presented - start);
-    t.scene = timing_.scene;
-    t.uiItems = timing_.uiItems;
-    log_.Add(t);
-    timing_ = log_.Average();
-    Pace(start);
+bool ClientLoop::Impl::Frame(double seconds, bool counted) {
+  const Clock::time_point start = Clock::now();
+  last_ = start;
+  const glm::vec2 screen(window_.Size());
+  for (ClientLayer* layer : layers_) {
+    if (layer) layer->BeginFrame(screen);
   }
-  if (options_.stats) std::printf("%s\n", log_.Json(window_.DrawableSize()).c_str());
-  return exitCode;
+  if (!PollEvents()) return false;
+  Update(seconds);
+  const Clock::time_point updated = Clock::now();
+  DrawFrame();
+  // With timings asked for, wait for the rendering so the split is honest.
+  if (options_.stats) glFinish();
+  const Clock::time_point drawn = Clock::now();
+  const bool finalFrame = counted && options_.frames > 0 && shown_ == options_.frames - 1;
+  if ((finalFrame && !options_.screenshot.empty()) || screenshotWanted_) {
+    const std::filesystem::path path =
+        screenshotWanted_
+            ? std::filesystem::path("keldara-screenshot-" + std::to_string(shown_) + ".png")
+            : options_.screenshot;
+    screenshotWanted_ = false;
+    const std::string error = SaveScreenshot(path, window_.DrawableSize());
+    if (!error.empty()) {
+      if (engine_) engine_->GetLog().Error("Screenshot: " + error);
+      exitCode_ = 1;
+    }
+  }
+  window_.Swap();
+  const Clock::time_point presented = Clock::now();
+  FrameTiming t;
+  t.update = Milliseconds(updated - start);
+  t.draw = Milliseconds(drawn - updated);
+  t.ui = timing_.ui;
+  t.present = Milliseconds(presented - drawn);
+  t.frame = Milliseconds(presented - start);
+  t.scene = timing_.scene;
+  t.uiItems = timing_.uiItems;
+  Pace(start);
+  if (counted) {
+    ++shown_;
+    log_.Add(t, start, Clock::now());
+  }
+  timing_ = log_.Average();
+  return !quit_;
 }
 
-}  // namespace
+std::string ClientLoop::Impl::Screenshot(const std::filesystem::path& path) {
+  DrawFrame();
+  return SaveScreenshot(path, window_.DrawableSize());
+}
+
+int ClientLoop::Impl::Run() {
+  // An unattended run steps a fixed time per frame, so its pictures can be reproduced.
+  const bool fixedStep = options_.frames > 0;
+  last_ = Clock::now();
+  while (!quit_ && (options_.frames == 0 || shown_ < options_.frames)) {
+    const double measured =
+        std::min(std::chrono::duration<double>(Clock::now() - last_).count(), 0.25);
+    if (!Frame(fixedStep ? 1.0 / 60.0 : measured, true)) break;
+  }
+  if (options_.stats) std::printf("%s\n", StatsJson().c_str());
+  return exitCode_;
+}
+
+ClientLoop::ClientLoop(const ClientOptions& options, std::span<ClientLayer* const> layers)
+    : impl_(std::make_unique<Impl>(options, layers)) {}
+ClientLoop::~ClientLoop() = default;
+void ClientLoop::Attach(engine::Engine& engine, InputSink& input) {
+  impl_->Attach(engine, input);
+}
+bool ClientLoop::Frame(double seconds, bool counted) {
+  return impl_->Frame(seconds, counted);
+}
+std::string ClientLoop::Screenshot(const std::filesystem::path& path) {
+  return impl_->Screenshot(path);
+}
+int ClientLoop::Run() {
+  return impl_->Run();
+}
+bool ClientLoop::Closed() const {
+  return impl_->Closed();
+}
+std::string ClientLoop::StatsJson() const {
+  return impl_->StatsJson();
+}
+
 }  // namespace Client
 
 int RunClient(const ClientOptions& options, engine::Engine& engine, Client::InputSink& input,
               std::span<Client::ClientLayer* const> layers) {
   try {
-    Client::Session session(options, engine, input, layers);
-    return session.Run();
+    Client::ClientLoop loop(options, layers);
+    loop.Attach(engine, input);
+    return loop.Run();
   } catch (const std::exception& e) {
     engine.GetLog().Error(std::string("Client: ") + e.what());
     return 1;

@@ -70,12 +70,7 @@ int RunGame(const DemoArgs& demo, const Keldara::ClientOptions& options) {
   session.saveDir = demo.saveDir;
   session.newGame = demo.newGame;
   Keldara::GameSession game(session);
-  std::string error;
-  if (!game.Boot(error)) {
-    std::fprintf(stderr, "keldara_client_demo: the game could not start: %s\n", error.c_str());
-    return 1;
-  }
-  return Keldara::RunClient(game, options);
+  return Keldara::RunClient(game, options);  // boots the game in the window
 }
 #endif
 

@@ -1,7 +1,13 @@
-// The client over a game session: the session's engine, content and named inputs.
+// The client over a game session: boots it with the loading scene on screen, runs the
+// console script between frames, then plays; the session's engine, content and named inputs.
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
 
 #include "app/client/client.h"
 #include "app/client/island_scene.h"
+#include "app/console/console.h"
 #include "app/session/game_session.h"
 #include "engine/input/input.h"
 #include "engine/visual/surfaces.h"
@@ -31,30 +37,155 @@ class EngineInputSink final : public InputSink {
   engine::Input& input_;
 };
 
-// The engine's input service for the run: the one the game set up, or one of our own that
-// is taken away again when the window closes.
-class InputService {
+// A script's frames are the console's: 1/60 s each, as the headless runner steps them.
+constexpr double kScriptFrameSeconds = GameSession::kFrameSeconds;
+constexpr double kMaxScriptSeconds = 24 * 3600;
+
+// The window over the session, following it onto each new engine (boot and `load`).
+class GameWindow {
  public:
-  explicit InputService(engine::Engine& engine) : engine_(engine) {
-    input_ = engine.GetServices().Find<engine::Input>();
-    if (!input_) {
-      own_ = std::make_unique<engine::Input>(engine);
-      input_ = own_.get();
-      engine.GetServices().Add<engine::Input>(*input_);
+  GameWindow(GameSession& game, const ClientOptions& options) : game_(game), loop_(options) {
+    content_ = options.content;
+    game.SetBootFrame([this](engine::Engine& e, double seconds) {
+      Follow(e);
+      loop_.Frame(seconds, false);
+    });
+  }
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+  ~GameWindow() { game_.SetBootFrame(nullptr); }
+
+  ClientLoop& Loop() { return loop_; }
+
+  // Boots the session with the loading scene on screen; false with `error`.
+  bool Boot(std::string& error) { return Started(game_.Boot(error), error); }
+  bool Restart(std::string& error) { return Started(game_.Restart(error), error); }
+
+  // Runs `frames` frames of the script, drawn; false when the window was closed.
+  bool ScriptFrames(long long frames) {
+    for (long long i = 0; i < frames; ++i) {
+      if (!loop_.Frame(kScriptFrameSeconds, false)) return false;
     }
+    return true;
   }
-  InputService(const InputService&) = delete;
-  InputService& operator=(const InputService&) = delete;
-  ~InputService() {
-    if (own_) engine_.GetServices().Remove<engine::Input>();
-  }
-  engine::Input& Get() { return *input_; }
 
  private:
-  engine::Engine& engine_;
-  engine::Input* input_ = nullptr;
-  std::unique_ptr<engine::Input> own_;
+  bool Started(bool ok, std::string& error) {
+    if (!ok) return false;
+    Follow(game_.GetEngine());
+    return ShowIsland(error);
+  }
+
+  void Follow(engine::Engine& e) {
+    if (engine_ == &e) return;
+    engine_ = &e;
+    engine::Input* input = e.GetServices().Find<engine::Input>();
+    sink_ = input ? std::unique_ptr<InputSink>(std::make_unique<EngineInputSink>(*input))
+                  : std::make_unique<NullInputSink>();
+    loop_.Attach(e, *sink_);
+  }
+
+  // Until the game's scene draws its ground itself, the island of the content shows it: the
+  // same terrain the game's ground collider reads, without the showcase. It only shows;
+  // nothing in it takes part in the game.
+  bool ShowIsland(std::string& error) {
+    engine::Engine& e = game_.GetEngine();
+    if (!e.Listed<engine::TerrainVisual>().Items().empty()) return true;
+    try {
+      BuildIslandScene(e.PersistentScene(), content_, {false, {}});
+    } catch (const std::exception& ex) {
+      error = ex.what();
+      return false;
+    }
+    return true;
+  }
+
+  GameSession& game_;
+  ClientLoop loop_;
+  std::filesystem::path content_;
+  engine::Engine* engine_ = nullptr;
+  std::unique_ptr<InputSink> sink_;
 };
+
+// The console's commands that step or restart the game, drawn in the window, and the
+// window's own `screenshot`.
+void RegisterWindowCommands(Console& console, GameWindow& window, bool& closed) {
+  using Args = Console::Args;
+  console.Register("advance", "advance SECONDS", 1, 1, [&](const Args& a) {
+    double seconds = 0;
+    if (!ParseNumber(a[0], seconds) || seconds < 0) {
+      return ConsoleReply::Fail("SECONDS must be a number >= 0");
+    }
+    if (seconds > kMaxScriptSeconds) {
+      return ConsoleReply::Fail("SECONDS must be at most " +
+                                std::to_string(static_cast<long long>(kMaxScriptSeconds)));
+    }
+    closed = !window.ScriptFrames(std::llround(seconds / kScriptFrameSeconds));
+    return ConsoleReply{};
+  });
+  console.Register("frames", "frames N", 1, 1, [&](const Args& a) {
+    long long n = 0;
+    constexpr auto kMaxFrames = static_cast<long long>(kMaxScriptSeconds / kScriptFrameSeconds);
+    if (!ParseNumber(a[0], n) || n < 0) return ConsoleReply::Fail("N must be a whole number >= 0");
+    if (n > kMaxFrames) {
+      return ConsoleReply::Fail("N must be at most " + std::to_string(kMaxFrames));
+    }
+    closed = !window.ScriptFrames(n);
+    return ConsoleReply{};
+  });
+  console.Register("load", "load", 0, 0, [&](const Args&) {
+    std::string error;
+    if (!window.Restart(error)) return ConsoleReply::Fail("load failed: " + error);
+    return ConsoleReply{};
+  });
+  console.Register("screenshot", "screenshot FILE", 1, 1, [&](const Args& a) {
+    const std::filesystem::path path = a[0];
+    if (path.extension() != ".png") {
+      return ConsoleReply::Fail("FILE must name a .png file, got \"" + a[0] + "\"");
+    }
+    const std::string error = window.Loop().Screenshot(path);
+    if (!error.empty()) return ConsoleReply::Fail("screenshot failed: " + error);
+    return ConsoleReply{};
+  });
+}
+
+// Runs the options' script as the headless runner does; the exit status so far.
+int RunScript(GameSession& game, GameWindow& window, const ClientOptions& options, bool& stop) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (options.script != "-") {
+    file.open(options.script);
+    if (!file || std::filesystem::is_directory(options.script)) {
+      std::cerr << "error: cannot open script " << options.script << '\n';
+      stop = true;
+      return 2;
+    }
+    in = &file;
+  }
+  Console console(game);
+  bool closed = false;
+  RegisterWindowCommands(console, window, closed);
+  int failures = 0;
+  std::string line;
+  for (int number = 1; std::getline(*in, line); ++number) {
+    const ConsoleReply reply = console.Execute(line);
+    for (const auto& l : reply.lines) std::cout << l << '\n';
+    std::cout.flush();
+    if (!reply.ok) {
+      std::cerr << "error: " << number << ": " << reply.error << '\n';
+      ++failures;
+      if (!options.keepGoing) {
+        stop = true;
+        break;
+      }
+    }
+    if (reply.quit || closed) {
+      stop = true;
+      break;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
 
 }  // namespace
 }  // namespace Client
@@ -62,23 +193,21 @@ class InputService {
 int RunClient(GameSession& game, const ClientOptions& options) {
   ClientOptions o = options;
   if (o.content.empty()) o.content = game.Options().contentDir;
-  engine::Engine& engine = game.GetEngine();
-  // Until the game's scene draws its ground itself, the island of the content shows it: the
-  // same terrain the game's ground collider reads, without the showcase. It only shows;
-  // nothing in it takes part in the game.
-  const engine::Scene* scene = engine.ActiveScene();
-  if (!scene || scene->FindComponents<engine::TerrainVisual>().empty()) {
-    try {
-      o.freeCamera =
-          Client::BuildIslandScene(engine.PersistentScene(), o.content, {false, {}}).overview;
-    } catch (const std::exception& e) {
-      engine.GetLog().Error(std::string("Client: ") + e.what());
+  int code = 0;
+  try {
+    Client::GameWindow window(game, o);
+    std::string error;
+    if (!window.Boot(error)) {
+      std::cerr << "error: the game could not start: " << error << '\n';
       return 1;
     }
+    bool stop = window.Loop().Closed();
+    if (!o.script.empty() && !stop) code = Client::RunScript(game, window, o, stop);
+    if (!stop) code = std::max(code, window.Loop().Run());
+  } catch (const std::exception& e) {
+    std::cerr << "error: the window could not open: " << e.what() << '\n';
+    code = 1;
   }
-  Client::InputService service(engine);
-  Client::EngineInputSink input(service.Get());
-  const int code = RunClient(o, engine, input);
   game.Quit();  // the game saves on the way out
   return code;
 }

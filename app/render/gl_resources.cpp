@@ -18,6 +18,25 @@ void DeleteProgram(GLuint id) {
   glDeleteProgram(id);
 }
 
+void DeleteFramebuffer(GLuint id) {
+  glDeleteFramebuffers(1, &id);
+}
+void DeleteRenderbuffer(GLuint id) {
+  glDeleteRenderbuffers(1, &id);
+}
+
+GlFramebuffer MakeFramebuffer() {
+  GLuint id = 0;
+  glGenFramebuffers(1, &id);
+  return GlFramebuffer(id);
+}
+
+GlRenderbuffer MakeRenderbuffer() {
+  GLuint id = 0;
+  glGenRenderbuffers(1, &id);
+  return GlRenderbuffer(id);
+}
+
 GlBuffer MakeBuffer() {
   GLuint id = 0;
   glGenBuffers(1, &id);

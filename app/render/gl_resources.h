@@ -49,14 +49,20 @@ void DeleteBuffer(GLuint id);
 void DeleteVertexArray(GLuint id);
 void DeleteTexture(GLuint id);
 void DeleteProgram(GLuint id);
+void DeleteFramebuffer(GLuint id);
+void DeleteRenderbuffer(GLuint id);
 
 using GlBuffer = GlName<DeleteBuffer>;
 using GlVertexArray = GlName<DeleteVertexArray>;
 using GlTexture = GlName<DeleteTexture>;
+using GlFramebuffer = GlName<DeleteFramebuffer>;
+using GlRenderbuffer = GlName<DeleteRenderbuffer>;
 
 GlBuffer MakeBuffer();
 GlVertexArray MakeVertexArray();
 GlTexture MakeTexture();
+GlFramebuffer MakeFramebuffer();
+GlRenderbuffer MakeRenderbuffer();
 
 // A linked shader program; throws std::runtime_error with the driver's log when a stage
 // does not compile or the program does not link.

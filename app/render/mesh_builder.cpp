@@ -128,6 +128,41 @@ std::uint32_t PackColor(glm::vec3 rgb, bool lit) {
   return ToByte(rgb.r) | (ToByte(rgb.g) << 8) | (ToByte(rgb.b) << 16) | ((lit ? 255U : 0U) << 24);
 }
 
+std::uint32_t PackNormal(glm::vec3 unit) {
+  auto byte = [](float v) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(
+        static_cast<std::int8_t>(std::lround(std::clamp(v, -1.0F, 1.0F) * 127.0F))));
+  };
+  return byte(unit.x) | (byte(unit.y) << 8) | (byte(unit.z) << 16);
+}
+
+glm::vec3 UnpackNormal(std::uint32_t packed) {
+  auto value = [packed](int shift) {
+    const auto b = static_cast<std::int8_t>(static_cast<std::uint8_t>(packed >> shift));
+    return std::max(static_cast<float>(b) / 127.0F, -1.0F);
+  };
+  return {value(0), value(8), value(16)};
+}
+
+MeshData FlatShaded(const MeshData& mesh) {
+  MeshData out;
+  out.vertices.reserve(mesh.indices.size());
+  out.indices.reserve(mesh.indices.size());
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const Vertex* corner[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
+                               &mesh.vertices[mesh.indices[i + 2]]};
+    const glm::vec3 n = glm::cross(corner[1]->position - corner[0]->position,
+                                   corner[2]->position - corner[0]->position);
+    const float length = glm::length(n);
+    const std::uint32_t packed = PackNormal(length > 1e-12F ? n / length : glm::vec3(0, 1, 0));
+    for (const Vertex* v : corner) {
+      out.indices.push_back(static_cast<std::uint32_t>(out.vertices.size()));
+      out.vertices.push_back({v->position, v->color, packed});
+    }
+  }
+  return out;
+}
+
 void MeshData::Append(const MeshData& other) {
   const auto base = static_cast<std::uint32_t>(vertices.size());
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());

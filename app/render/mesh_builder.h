@@ -1,7 +1,9 @@
 #pragma once
 // Triangle meshes built on the CPU from kind recipes, height fields and water surfaces.
-// Faces wind counter-clockwise seen from outside. Vertices carry no normals: the shaders
-// take each triangle's own normal, which gives the faceted low-poly look.
+// Faces wind counter-clockwise seen from outside. The builders share corners between
+// triangles; `FlatShaded` then gives every triangle corners of its own that carry the
+// triangle's normal, which gives the faceted low-poly look without the shaders having to
+// work the normal out per pixel.
 
 #include <glm/glm.hpp>
 
@@ -16,10 +18,13 @@ namespace Keldara::Render {
 
 struct Vertex {
   glm::vec3 position;
-  std::uint32_t color;  // RGBA8 (R in the lowest byte); alpha 0 marks unlit (glowing) parts
+  std::uint32_t color;       // RGBA8 (R in the lowest byte); alpha 0 marks unlit (glowing) parts
+  std::uint32_t normal = 0;  // signed bytes x, y, z (x in the lowest), 127 for 1
 };
 
 std::uint32_t PackColor(glm::vec3 rgb, bool lit = true);
+std::uint32_t PackNormal(glm::vec3 unit);
+glm::vec3 UnpackNormal(std::uint32_t packed);
 
 struct MeshData {
   std::vector<Vertex> vertices;
@@ -31,6 +36,10 @@ struct MeshData {
   glm::vec3 BoundsMin() const;
   glm::vec3 BoundsMax() const;
 };
+
+// The same triangles in the same order, each with three corners of its own carrying its
+// normal; the index of corner k of triangle t is 3t + k. Degenerate triangles point up.
+MeshData FlatShaded(const MeshData& mesh);
 
 // One shape in the unit cube [-0.5, 0.5]^3, before the part's size and placement.
 MeshData UnitShape(Shape shape, int sides, int detail);

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/visual/visual.h"
 
@@ -53,11 +54,21 @@ void AddVisual(const engine::Visual& v, RenderWorld& out) {
   out.firstPerson.push_back(std::move(r));
 }
 
+// Each list holds the live components of every scene; a scene takes its own.
+template <typename T>
+const std::vector<T*>& ListedIn(const engine::Scene& scene) {
+  return scene.GetEngine().Listed<T>().Items();
+}
+
+bool InScene(const engine::Component& c, const engine::Scene& scene) {
+  return &c.Object().GetScene() == &scene && c.IsActiveAndEnabled();
+}
+
 }  // namespace
 
 void GatherScene(const engine::Scene& scene, RenderWorld& out) {
-  for (const engine::Camera* c : scene.FindComponents<engine::Camera>()) {
-    if (out.hasCamera || !Live(c)) continue;
+  for (const engine::Camera* c : ListedIn<engine::Camera>(scene)) {
+    if (out.hasCamera || !InScene(*c, scene)) continue;
     const engine::Transform& t = c->Object().GetTransform();
     out.hasCamera = true;
     out.view.position = t.Position();
@@ -65,23 +76,23 @@ void GatherScene(const engine::Scene& scene, RenderWorld& out) {
     out.view.lens = *c;
     break;
   }
-  for (const engine::SkySettings* s : scene.FindComponents<engine::SkySettings>()) {
-    if (out.hasSky || !Live(s)) continue;
+  for (const engine::SkySettings* s : ListedIn<engine::SkySettings>(scene)) {
+    if (out.hasSky || !InScene(*s, scene)) continue;
     out.hasSky = true;
     out.sky = *s;
   }
-  for (const engine::TerrainVisual* t : scene.FindComponents<engine::TerrainVisual>()) {
-    if (Live(t) && t->heightField) {
+  for (const engine::TerrainVisual* t : ListedIn<engine::TerrainVisual>(scene)) {
+    if (InScene(*t, scene) && t->heightField) {
       out.terrains.push_back({*t, t->Object().GetTransform().Position()});
     }
   }
-  for (const engine::WaterVisual* w : scene.FindComponents<engine::WaterVisual>()) {
-    if (!Live(w)) continue;
+  for (const engine::WaterVisual* w : ListedIn<engine::WaterVisual>(scene)) {
+    if (!InScene(*w, scene)) continue;
     const glm::vec3 p = w->Object().GetTransform().Position();
     out.waters.push_back({*w, glm::vec2(p.x, p.z)});
   }
-  for (const engine::Visual* v : scene.FindComponents<engine::Visual>()) {
-    if (Live(v) && !v->kind.empty()) AddVisual(*v, out);
+  for (const engine::Visual* v : ListedIn<engine::Visual>(scene)) {
+    if (InScene(*v, scene) && !v->kind.empty()) AddVisual(*v, out);
   }
 }
 

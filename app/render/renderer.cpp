@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <stdexcept>
 
 #include "app/render/frustum.h"
 #include "app/render/shaders.h"
@@ -18,6 +20,7 @@ constexpr GLuint kPosition = 0;
 constexpr GLuint kColor = 1;
 constexpr GLuint kModel = 2;  // four columns: 2 to 5
 constexpr GLuint kTint = 6;
+constexpr GLuint kNormal = 7;
 constexpr float kOutlineWidth = 0.0035F;  // radians of view, about 2.5 pixels at 720p
 constexpr float kTerrainErrorPixels = 1.5F;
 // Objects whose radius on screen is below these many pixels take the next coarser level;
@@ -31,6 +34,9 @@ void VertexLayout() {
   glEnableVertexAttribArray(kColor);
   glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                         BufferOffset(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(kNormal);
+  glVertexAttribPointer(kNormal, 4, GL_BYTE, GL_TRUE, sizeof(Vertex),
+                        BufferOffset(offsetof(Vertex, normal)));
 }
 
 void Upload(GLenum target, const GlBuffer& buffer, std::size_t bytes, const void* data) {
@@ -109,10 +115,12 @@ void Renderer::BuildKindMeshes() {
   int kind = 0;
   for (const auto& [name, recipe] : kinds_.Kinds()) {
     kindIndex_[name] = kind++;
-    for (int level = 0; level < kKindDetailLevels; ++level) add(BuildKindMesh(recipe, level));
+    for (int level = 0; level < kKindDetailLevels; ++level) {
+      add(FlatShaded(BuildKindMesh(recipe, level)));
+    }
   }
   missingKind_ = kind;
-  for (int level = 0; level < kKindDetailLevels; ++level) add(BuildMissingKindMesh());
+  for (int level = 0; level < kKindDetailLevels; ++level) add(FlatShaded(BuildMissingKindMesh()));
 
   glBindVertexArray(objectVao_.Id());
   Upload(GL_ARRAY_BUFFER, objectVertices_, all.vertices.size() * sizeof(Vertex),
@@ -161,8 +169,60 @@ void Renderer::SetLighting(GlProgram& program, const Lighting& light) {
   SetUniform(program, "uCameraPosition", light.cameraPosition);
 }
 
-FrameStats Renderer::Draw(const RenderWorld& world, glm::ivec2 viewport) {
+float RenderScaleFor(int qualityLevel) {
+  static constexpr float kScales[] = {0.5F, 0.75F, 0.85F, 1, 1, 1};
+  constexpr int kLast = static_cast<int>(std::size(kScales)) - 1;
+  return kScales[std::clamp(qualityLevel, 0, kLast)];
+}
+
+void Renderer::BindTarget(glm::ivec2 size) {
+  if (target_.framebuffer.Id() == 0 || target_.size != size) {
+    target_.size = size;
+    target_.framebuffer = MakeFramebuffer();
+    target_.color = MakeRenderbuffer();
+    target_.depth = MakeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.color.Id());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth.Id());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.framebuffer.Id());
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              target_.color.Id());
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              target_.depth.Id());
+    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      target_ = Target{};
+      throw std::runtime_error("the scaled 3D view's framebuffer is not complete");
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer.Id());
+}
+
+FrameStats Renderer::Draw(const RenderWorld& world, glm::ivec2 viewport, float scale) {
   stats_ = FrameStats{};
+  scale = std::isfinite(scale) ? std::clamp(scale, 0.25F, 1.0F) : 1.0F;
+  const glm::ivec2 size = glm::max(glm::ivec2(glm::round(glm::vec2(viewport) * scale)), 1);
+  if (size == viewport) {
+    DrawScene(world, viewport);
+    return stats_;
+  }
+  GLint window = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  BindTarget(size);
+  DrawScene(world, size);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer.Id());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window));
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+  glViewport(0, 0, viewport.x, viewport.y);
+  ++stats_.drawCalls;
+  return stats_;
+}
+
+void Renderer::DrawScene(const RenderWorld& world, glm::ivec2 viewport) {
   const engine::Sky& sky = world.sky;
   const float aspect = static_cast<float>(viewport.x) / static_cast<float>(std::max(viewport.y, 1));
   const engine::CameraLens& lens = world.view.lens;
@@ -212,7 +272,6 @@ FrameStats Renderer::Draw(const RenderWorld& world, glm::ivec2 viewport) {
   glDisable(GL_STENCIL_TEST);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
-  return stats_;
 }
 
 void Renderer::DrawSky(const RenderWorld& world, const glm::mat4& projection,
@@ -254,6 +313,7 @@ Renderer::TerrainGpu& Renderer::TerrainFor(std::size_t slot, const RenderTerrain
     return gpu;
   }
   TerrainMesh mesh = BuildTerrainMesh(look, kinds_.Terrain());
+  mesh.mesh = FlatShaded(mesh.mesh);  // keeps the triangles' order, so the levels still hold
   gpu.field = look.heightField;
   gpu.shoreHeight = look.shoreHeight;
   gpu.rockSlope = look.rockSlope;

@@ -29,6 +29,11 @@ struct FrameStats {
   int objects = 0;  // objects drawn after culling
 };
 
+// The share of the window's resolution the 3D view is drawn at, by the display's quality
+// level (the interface is always drawn at the full resolution): the low levels draw fewer
+// pixels and scale the picture up. Levels outside the table take the nearest one.
+float RenderScaleFor(int qualityLevel);
+
 class Renderer {
  public:
   // Builds every kind's mesh. `log` (may be null) hears about kinds without a recipe.
@@ -37,7 +42,12 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
   ~Renderer();
 
-  FrameStats Draw(const RenderWorld& world, glm::ivec2 viewport);
+  // Draws into the bound framebuffer's `viewport`; with `scale` below 1 (at least 0.25) the
+  // world is drawn at that share of the size and scaled up into it.
+  FrameStats Draw(const RenderWorld& world, glm::ivec2 viewport, float scale = 1);
+
+  // Where warnings about kinds without a look go (null: nowhere).
+  void SetLog(engine::Log* log) { log_ = log; }
 
   // The view and projection of the last frame drawn.
   const glm::mat4& ViewProjection() const { return viewProjection_; }
@@ -74,7 +84,17 @@ class Renderer {
     float fogDensity;
   };
 
+  // The picture at a lower resolution before it is scaled up.
+  struct Target {
+    glm::ivec2 size{0};
+    GlFramebuffer framebuffer;
+    GlRenderbuffer color, depth;
+  };
+
   void BuildKindMeshes();
+  // Binds the lower-resolution target of `size`, made or resized as needed.
+  void BindTarget(glm::ivec2 size);
+  void DrawScene(const RenderWorld& world, glm::ivec2 size);
   // The kind's number; its meshes start at number * kKindDetailLevels.
   int KindIndex(const std::string& kind);
   void BindInstances(std::size_t firstInstance);
@@ -103,6 +123,7 @@ class Renderer {
   std::size_t instanceCapacity_ = 0;
   std::vector<TerrainGpu> terrains_;
   std::vector<WaterGpu> waters_;
+  Target target_;
 
   // Per-frame scratch, kept to reuse its memory.
   std::vector<std::vector<Instance>> byKind_;

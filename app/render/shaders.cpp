@@ -2,42 +2,43 @@
 
 namespace Keldara::Render::shaders {
 
+// Every triangle is flat, so its light is the same all over it: the corners work it out,
+// with the fog, and the pixels only take the colour between them.
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aTint;
+layout(location = 7) in vec3 aNormal;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vColor = vec4(aColor.rgb * aTint.rgb, aColor.a);
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vColor;
 uniform vec3 uSunDirection;
 uniform vec3 uSunLight;
 uniform vec3 uAmbientLight;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCameraPosition;
-out vec4 oColor;
+out vec3 vColor;
 void main() {
-  // The triangle's own normal from the screen-space change of the position.
-  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  // The cofactor matrix turns normals right under uneven scales too.
+  mat3 m = mat3(aModel);
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vec3 n = normalize(cofactor * aNormal);
   float diffuse = max(dot(n, uSunDirection), 0.0);
   vec3 ambient = uAmbientLight * (0.75 + 0.25 * n.y);
-  vec3 lit = vColor.rgb * (uSunLight * diffuse + ambient);
-  vec3 color = mix(vColor.rgb, lit, vColor.a);
-  float fog = exp(-uFogDensity * distance(vWorld, uCameraPosition));
-  oColor = vec4(mix(uFogColor, color, fog), 1.0);
+  vec3 base = aColor.rgb * aTint.rgb;
+  vec3 lit = base * (uSunLight * diffuse + ambient);
+  vec3 color = mix(base, lit, aColor.a);
+  float fog = exp(-uFogDensity * distance(world.xyz, uCameraPosition));
+  vColor = mix(uFogColor, color, fog);
+  gl_Position = uViewProjection * world;
 }
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 const char* const kOutlineVertex = R"(#version 330 core

@@ -34,6 +34,8 @@ class SpriteTextures {
   // The texture for a sprite id; never fails (unknown ids give the checkerboard).
   SpriteTexture Get(std::string_view id);
   const SpriteBook& Book() const { return book_; }
+  // Where warnings about unknown ids go (null: nowhere).
+  void SetLog(engine::Log* log) { log_ = log; }
 
  private:
   SpriteTexture Make(const SpritePicture& picture);

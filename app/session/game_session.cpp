@@ -133,7 +133,11 @@ bool GameSession::Start(bool newGame, std::string& error) {
         controllers->Initialized()) {
       return true;
     }
-    e.Tick(kFrameSeconds);
+    if (bootFrame_) {
+      bootFrame_(e, kFrameSeconds);
+    } else {
+      e.Tick(kFrameSeconds);
+    }
   }
   error = "the main scene did not start within " + std::to_string(int(kBootLimitSeconds)) + " s";
   return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ class GameSession {
   bool Boot(std::string& error);
   // Saves nothing; throws the running game away and boots again from the slot.
   bool Restart(std::string& error);
+  // Runs each frame of a boot (the loading scene, at start and on `Restart`) in place of a
+  // plain engine step, so that the client can draw it. Null: plain steps.
+  using BootFrame = std::function<void(engine::Engine&, double seconds)>;
+  void SetBootFrame(BootFrame frame) { bootFrame_ = std::move(frame); }
   // Tells the game it quits (it saves) and stops.
   void Quit();
 
@@ -107,6 +112,7 @@ class GameSession {
   std::unique_ptr<engine::SaveSystem> saves_;
   engine::ManualWallClock* manualClock_ = nullptr;
   std::optional<std::int64_t> manualTicks_;
+  BootFrame bootFrame_;
 };
 
 // The content folder next to the program, or the source tree's when run from a build.

@@ -94,6 +94,7 @@ void AudioSource::OnCreated() {
 }
 
 void AudioSource::OnEnabled() {
+  entry_.Join(GetEngine().Listed<AudioSource>(), *this);
   if (playOnEnable_ && clip_) Play();
 }
 
@@ -107,7 +108,16 @@ void AudioSource::OnFrame() {
 }
 
 void AudioSource::OnDisabled() {
+  entry_.Leave();
   Stop();
+}
+
+void AudioListener::OnEnabled() {
+  entry_.Join(GetEngine().Listed<AudioListener>(), *this);
+}
+
+void AudioListener::OnDisabled() {
+  entry_.Leave();
 }
 
 Voice AudioSource::MakeVoice(const Playback& playback, float listenerVolume, bool loop) const {

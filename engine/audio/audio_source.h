@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/component_list.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -121,11 +122,19 @@ class AudioSource : public Component {
   Playback main_;
   std::vector<Playback> oneShots_;
   std::uint32_t nextSerial_ = 1;
+  ListEntry<AudioSource> entry_;  // in the engine's list while enabled, for the mixer
 };
 
 // Where the sounds are heard from (the player's camera). The mixer places spatial voices
 // relative to the first live listener.
-class AudioListener : public Component {};
+class AudioListener : public Component {
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  ListEntry<AudioListener> entry_;
+};
 
 // Registers AudioSource (fields "clip", "volume", "pitch", "loop", "spatialBlend",
 // "playOnEnable"; "IsPlaying"; "Play", "Stop") and AudioListener.

@@ -22,8 +22,9 @@ void AudioSystem::SetListenerVolume(float volume) {
 const AudioListener* AudioSystem::ActiveListener() const {
   for (const Scene* scene : {&engine_.PersistentScene(), engine_.ActiveScene()}) {
     if (!scene) continue;
-    for (const AudioListener* listener : scene->FindComponents<AudioListener>()) {
-      if (listener->IsActiveAndEnabled()) return listener;
+    for (const AudioListener* listener : engine_.Listed<AudioListener>().Items()) {
+      if (&listener->Object().GetScene() == scene && listener->IsActiveAndEnabled())
+        return listener;
     }
   }
   return nullptr;
@@ -45,8 +46,10 @@ void AudioSystem::CollectVoices(std::vector<Voice>& out) const {
   out.clear();
   for (const Scene* scene : {&engine_.PersistentScene(), engine_.ActiveScene()}) {
     if (!scene) continue;
-    for (const AudioSource* source : scene->FindComponents<AudioSource>()) {
-      if (source->IsActiveAndEnabled()) source->CollectVoices(listenerVolume_, out);
+    for (const AudioSource* source : engine_.Listed<AudioSource>().Items()) {
+      if (&source->Object().GetScene() == scene && source->IsActiveAndEnabled()) {
+        source->CollectVoices(listenerVolume_, out);
+      }
     }
   }
 }

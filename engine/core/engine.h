@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/component_list.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/pause.h"
@@ -130,6 +131,15 @@ class Engine {
 
   Services& GetServices() { return services_; }
 
+  // The live components of type T of every scene, as they keep themselves listed (see
+  // component_list.h).
+  template <typename T>
+  ComponentList<T>& Listed() {
+    std::unique_ptr<ComponentListBase>& slot = lists_[typeid(T)];
+    if (!slot) slot = std::make_unique<ComponentList<T>>();
+    return static_cast<ComponentList<T>&>(*slot);
+  }
+
   // The application's focus, pause and quit notifications, raised by the program.
   void NotifyFocus(bool hasFocus) { onFocus_.Invoke(hasFocus); }
   void NotifyPause(bool paused) { onPause_.Invoke(paused); }
@@ -185,6 +195,8 @@ class Engine {
   Log log_;
   Random random_;
   std::unique_ptr<WallClock> clock_;
+  // Before the scenes: their components leave the lists as they go.
+  std::map<std::type_index, std::unique_ptr<ComponentListBase>> lists_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   struct SceneEntry {

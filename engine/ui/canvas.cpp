@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
@@ -33,6 +34,14 @@ float Characters(std::string_view line) {
 Color RunColor(const DrawItem& item, const TextRun& run) {
   if (!run.colored) return item.color;
   return {run.color.r, run.color.g, run.color.b, run.color.a * item.color.a};
+}
+
+void Canvas::OnEnabled() {
+  entry_.Join(GetEngine().Listed<Canvas>(), *this);
+}
+
+void Canvas::OnDisabled() {
+  entry_.Leave();
 }
 
 void Canvas::SetScreen(const glm::vec2& pixels) {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component_list.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/object.h"
 #include "engine/ui/color.h"
@@ -128,6 +129,11 @@ class Canvas final : public Component {
   GameObject* Raycast(const glm::vec2& screen);
   std::uint64_t Pass() const { return pass_; }
 
+ protected:
+  // A live canvas is in its engine's list of canvases, which the client draws.
+  void OnEnabled() override;
+  void OnDisabled() override;
+
  private:
   friend class RectTransform;
   using Placement = RectTransform::Placement;
@@ -168,6 +174,7 @@ class Canvas final : public Component {
   std::vector<DrawItem> draw_;
   std::vector<Hit> hits_;
   std::vector<Deferred> deferred_;
+  ListEntry<Canvas> entry_;
 };
 
 // The game's canvas: a root object with the canvas and its pointer input, one container per

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/component_list.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -41,6 +42,13 @@ class SkySettings : public Component, public Sky {
   SkySettings() = default;
   explicit SkySettings(const Sky& sky) : Sky(sky) {}
   ~SkySettings() override;
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  ListEntry<SkySettings> entry_;  // in the engine's list while enabled
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/component_list.h"
 #include "engine/core/object.h"
 #include "engine/terrain/height_field.h"
 
@@ -25,6 +26,13 @@ class TerrainVisual : public Component, public TerrainLook {
   TerrainVisual() = default;
   explicit TerrainVisual(TerrainLook look) : TerrainLook(std::move(look)) {}
   ~TerrainVisual() override;
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  ListEntry<TerrainVisual> entry_;  // in the engine's list while enabled
 };
 
 // A see-through water surface centred on its object's x and z, at height `level`.
@@ -41,6 +49,13 @@ class WaterVisual : public Component, public WaterLook {
   WaterVisual() = default;
   explicit WaterVisual(const WaterLook& look) : WaterLook(look) {}
   ~WaterVisual() override;
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  ListEntry<WaterVisual> entry_;  // in the engine's list while enabled
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/component_list.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -27,6 +28,13 @@ class Visual : public Component, public VisualData {
   Visual() = default;
   explicit Visual(VisualData data) : VisualData(std::move(data)) {}
   ~Visual() override;
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  ListEntry<Visual> entry_;  // in the engine's list while enabled
 };
 
 }  // namespace engine

@@ -1,7 +1,12 @@
 #include "game/framework/initializable.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/localization/localization.h"
 #include "engine/services/analytics.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/view_builder.h"
 
 namespace Keldara {
 
@@ -11,7 +16,31 @@ void InitializableBehaviour::SetIsInitialized(bool value) {
   OnInitializedChanged.Invoke();
 }
 
+void LoadingBar::OnEnabled() {
+  if (fill_) return;
+  using namespace engine::ui;
+  engine::GameObject* root = Object().GetScene().CreateObject("Canvas", &Object());
+  root->AddComponent<Canvas>();
+  Image& backdrop =
+      CreateImage(*root, "Backdrop", RectLayout::Fill(), Color{0.08F, 0.1F, 0.12F, 1});
+  Image& frame =
+      CreateImage(backdrop.Object(), "Bar", RectLayout::At(Anchor::Bottom, {0, 160}, {960, 40}),
+                  Color{0.2F, 0.23F, 0.26F, 1});
+  fill_ = &CreateImage(frame.Object(), "Fill", RectLayout::Fill(4, 4, 4, 4),
+                       Color{0.45F, 0.78F, 0.36F, 1});
+  fill_->fillMethod = FillMethod::Horizontal;
+  fill_->fillAmount = amount_;
+}
+
+void LoadingBar::SetFillAmount(float amount) {
+  amount_ = std::isfinite(amount) ? std::clamp(amount, 0.0F, 1.0F) : 0.0F;
+  if (fill_) fill_->fillAmount = amount_;
+}
+
 void LoadMainScene::OnEnabled() {
+  if (!loadingFill && loading) {
+    loadingFill = loading->GetComponentInChildren<IFillTarget>(true);
+  }
   for (InitializableBehaviour* i : initializables) {
     if (i) subscriptions += i->OnInitializedChanged.Subscribe([this] { TryLoadMainScene(); });
   }
@@ -73,6 +102,7 @@ void RegisterInitializationTypes(engine::TypeRegistry& types) {
       .Field("halfLoadDelay", &LocalizationInitialization::halfLoadDelay)
       .Property("IsInitialized", &LocalizationInitialization::IsInitialized);
   types.Register<AnalyticsInitialization>("AnalyticsInitialization");
+  types.Register<LoadingBar>("LoadingBar").Property("FillAmount", &LoadingBar::FillAmount);
 }
 
 }  // namespace Keldara

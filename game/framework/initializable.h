@@ -10,6 +10,10 @@
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 
+namespace engine::ui {
+class Image;
+}
+
 namespace Keldara {
 
 class InitializableBehaviour : public engine::Component {
@@ -33,13 +37,29 @@ class IFillTarget {
   virtual float FillAmount() const = 0;
 };
 
+// The loading screen's bar as the player sees it: a canvas of its own on the loading
+// screen's object with a dark backdrop, the bar's frame and its fill, built the first time
+// the screen shows.
+class LoadingBar : public engine::Component, public IFillTarget {
+ public:
+  void SetFillAmount(float amount) override;
+  float FillAmount() const override { return amount_; }
+
+ protected:
+  void OnEnabled() override;
+
+ private:
+  engine::ui::Image* fill_ = nullptr;
+  float amount_ = 0;
+};
+
 class LoadMainScene : public engine::Component {
  public:
   static constexpr int kMainSceneBuildIndex = 1;
 
   std::vector<InitializableBehaviour*> initializables;
   engine::GameObject* loading = nullptr;
-  IFillTarget* loadingFill = nullptr;
+  IFillTarget* loadingFill = nullptr;  // unset: the first fill target on `loading`
 
   // Starts loading when every initializable is ready; otherwise does nothing.
   void TryLoadMainScene();

@@ -17,7 +17,7 @@ Keldara::ParsedClientOptions Parse(std::vector<std::string> args) {
 TEST(ClientOptionsTest, ReadsEveryOption) {
   const auto parsed = Parse({"--frames", "12", "--screenshot", "out/a.png", "--size", "640x360",
                              "--fps", "0", "--no-vsync", "--stats", "--overlay", "--content",
-                             "/data", "--safe-area", "0,40,0,20"});
+                             "/data", "--safe-area", "0,40,0,20", "--render-scale", "0.5"});
   ASSERT_EQ(parsed.error, "");
   const Keldara::ClientOptions& o = parsed.options;
   EXPECT_EQ(o.frames, 12);
@@ -30,6 +30,8 @@ TEST(ClientOptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(o.overlay);
   EXPECT_EQ(o.content, "/data");
   EXPECT_EQ(o.safeInsets, glm::vec4(0, 40, 0, 20));
+  EXPECT_EQ(o.renderScale, 0.5F);
+  EXPECT_FALSE(Parse({}).options.renderScale.has_value());  // the quality level's
   // Without --fps the game's own frame rate caps the frames.
   EXPECT_FALSE(Parse({}).options.fps.has_value());
 }
@@ -48,6 +50,9 @@ TEST(ClientOptionsTest, RefusesWhatItCannotUse) {
       {{"--size", "1280x720x2"}, "--size: expected WIDTHxHEIGHT"},
       {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
       {{"--frames"}, "--frames needs a value"},
+      {{"--render-scale", "0.1"}, "--render-scale: expected a number from 0.25 to 1"},
+      {{"--render-scale", "nan"}, "--render-scale: expected a number from 0.25 to 1"},
+      {{"--render-scale", "2"}, "--render-scale: expected a number from 0.25 to 1, got \"2\""},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
       {{"--safe-area", "0,40,0"}, "--safe-area: expected LEFT,TOP,RIGHT,BOTTOM"},
       {{"--safe-area", "0,40,0,-2"}, "--safe-area: expected LEFT,TOP,RIGHT,BOTTOM"},

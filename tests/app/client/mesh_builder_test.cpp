@@ -112,6 +112,35 @@ TEST(MeshBuilderTest, FlatGroundHasNoErrorAtAnyLevel) {
   for (const TerrainLevel& level : t.chunks[0].levels) EXPECT_EQ(level.error, 0);
 }
 
+TEST(MeshBuilderTest, FlatShadingGivesEachTriangleItsCornersAndOutwardNormal) {
+  for (const Shape shape : {Shape::kBox, Shape::kCylinder, Shape::kSphere, Shape::kWedge}) {
+    const MeshData shared = UnitShape(shape, 6, 1);
+    const MeshData flat = FlatShaded(shared);
+    ASSERT_EQ(flat.indices.size(), shared.indices.size());
+    ASSERT_EQ(flat.vertices.size(), shared.indices.size());
+    for (std::size_t i = 0; i < flat.indices.size(); i += 3) {
+      const Vertex& a = flat.vertices[i];
+      const Vertex& b = flat.vertices[i + 1];
+      const Vertex& c = flat.vertices[i + 2];
+      EXPECT_EQ(flat.indices[i + 2], i + 2);
+      EXPECT_EQ(a.position, shared.vertices[shared.indices[i]].position);
+      EXPECT_EQ(a.normal, b.normal);
+      EXPECT_EQ(a.normal, c.normal);
+      const glm::vec3 n = UnpackNormal(a.normal);
+      EXPECT_NEAR(glm::length(n), 1, 0.02F);
+      // Facing away from the shape's centre, like the winding.
+      EXPECT_GT(glm::dot(n, (a.position + b.position + c.position) / 3.0F), 0) << i / 3;
+    }
+  }
+  // The terrain keeps its levels' index ranges: the triangles stay in order.
+  const TerrainMesh t = BuildTerrainMesh(Look(engine::HeightField::Square(33, 100)), {}, 16);
+  const MeshData flat = FlatShaded(t.mesh);
+  const TerrainLevel& level = t.chunks[1].levels[0];
+  EXPECT_EQ(flat.vertices[level.firstIndex].position,
+            t.mesh.vertices[t.mesh.indices[level.firstIndex]].position);
+  EXPECT_EQ(UnpackNormal(PackNormal({0, -1, 0})), glm::vec3(0, -1, 0));
+}
+
 TEST(MeshBuilderTest, WaterFacesUp) {
   for (const bool round : {false, true}) {
     engine::WaterLook look;

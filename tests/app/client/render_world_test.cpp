@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/render/frustum.h"
+#include "app/render/renderer.h"
 #include "engine/core/engine.h"
 #include "engine/visual/visual.h"
 
@@ -125,6 +126,42 @@ TEST_F(RenderWorldTest, TheFirstSceneWithACameraOrSkyWins) {
   EXPECT_FALSE(world.hasCamera);
   EXPECT_FALSE(world.hasSky);
   EXPECT_EQ(world.sky.starsIntensity, engine::Sky::Midday().starsIntensity);
+}
+
+TEST_F(RenderWorldTest, FollowsWhatIsSwitchedOnOffMovedAndDestroyedWithoutSearching) {
+  engine::GameObject* tree = Visual("tree", {1, 0, 0});
+  engine::GameObject* rock = Visual("rock", {2, 0, 0});
+  auto kinds = [&](engine::Scene& scene) {
+    RenderWorld world;
+    GatherScene(scene, world);
+    std::vector<std::string> out;
+    for (const auto& o : world.objects) out.push_back(o.kind);
+    return out;
+  };
+  using Kinds = std::vector<std::string>;
+  EXPECT_EQ(kinds(*scene_), (Kinds{"tree", "rock"}));
+  tree->SetActive(false);
+  EXPECT_EQ(kinds(*scene_), Kinds{"rock"});
+  tree->SetActive(true);  // back, after the rock: the order they came up in
+  EXPECT_EQ(kinds(*scene_), (Kinds{"rock", "tree"}));
+  // A root moved to the persistent scene is drawn with that scene.
+  scene_->MoveRootTo(rock, engine_.PersistentScene());
+  EXPECT_EQ(kinds(*scene_), Kinds{"tree"});
+  EXPECT_EQ(kinds(engine_.PersistentScene()), Kinds{"rock"});
+  scene_->DestroyImmediate(tree);
+  EXPECT_TRUE(kinds(*scene_).empty());
+  EXPECT_EQ(engine_.Listed<engine::Visual>().Items().size(), 1U);
+}
+
+TEST(RenderScaleTest, LowQualityDrawsFewerPixelsAndTheTopLevelsAllOfThem) {
+  using Keldara::Render::RenderScaleFor;
+  EXPECT_LT(RenderScaleFor(0), RenderScaleFor(1));
+  EXPECT_LT(RenderScaleFor(1), RenderScaleFor(2));
+  EXPECT_GE(RenderScaleFor(1), 0.7F);  // the default preset stays clear
+  EXPECT_EQ(RenderScaleFor(4), 1.0F);
+  EXPECT_EQ(RenderScaleFor(5), 1.0F);
+  EXPECT_EQ(RenderScaleFor(-3), RenderScaleFor(0));
+  EXPECT_EQ(RenderScaleFor(99), 1.0F);
 }
 
 TEST(FrustumTest, KeepsWhatIsInViewOnly) {

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "app/client/ui_text.h"
 #include "app/session/game_session.h"
@@ -205,6 +208,86 @@ TEST(GameScreenshotTest, TheGameDrawsItsWorldAndItsInterfaceWhereTheModelSays) {
         << (item.image ? "image" : "text") << " at " << item.rect.min.x << "," << item.rect.min.y
         << " to " << item.rect.max.x << "," << item.rect.max.y << " is not drawn";
   }
+}
+
+// ---- A console script in the window ----
+
+struct ScriptRun {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the game in the window with `script`, the shots named in it under the shot folder.
+ScriptRun RunGameScript(const std::string& name, const std::string& script) {
+  const std::filesystem::path dir = std::filesystem::path(KELDARA_SHOT_DIR) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "script.txt") << script;
+  const std::string base = (dir / "run").string();
+  const std::string line = kXvfb + "env SDL_AUDIODRIVER=dummy " + KELDARA_GAME +
+                           " --new-game --seed 1 --save-dir " + (dir / "saves").string() +
+                           " --fps 0 --size 640x360 --script " + (dir / "script.txt").string() +
+                           " > " + base + ".out 2> " + base + ".err";
+  ScriptRun run;
+  const int status = std::system(line.c_str());
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadText(base + ".out");
+  run.err = ReadText(base + ".err");
+  return run;
+}
+
+TEST(ClientScriptTest, AScriptStepsDrawsAndPicturesTheGameBetweenFrames) {
+  const std::string dir = std::string(KELDARA_SHOT_DIR) + "/script";
+  const ScriptRun run = RunGameScript("script", "screenshot " + dir +
+                                                    "/before.png\n"
+                                                    "look 180 0\n"
+                                                    "advance 0.5\n"
+                                                    "screenshot " +
+                                                    dir +
+                                                    "/turned.png\n"
+                                                    "frames 3\n"
+                                                    "get playerHealthModel.Health\n"
+                                                    "quit\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("100"), std::string::npos) << run.out;
+  const FrameImage before = client_test::LoadFrame(dir + "/before.png");
+  const FrameImage turned = client_test::LoadFrame(dir + "/turned.png");
+  ASSERT_EQ(before.width, 640);
+  ASSERT_EQ(turned.height, 360);
+  // Standing on the island: grass below, sky above (the interface leaves the middle free).
+  for (const FrameImage* shot : {&before, &turned}) {
+    const glm::vec3 ground = shot->At(shot->width / 2, shot->height * 7 / 8);
+    const glm::vec3 sky = shot->At(shot->width / 2, shot->height / 12);
+    EXPECT_GT(ground.g, std::max(ground.r, ground.b));
+    EXPECT_GT(sky.b, std::max(sky.r, sky.g));
+  }
+  // Turned round, the player sees another part of the island.
+  int changed = 0;
+  for (int y = 0; y < before.height; ++y) {
+    for (int x = 0; x < before.width; ++x) {
+      changed += Difference(before.At(x, y), turned.At(x, y)) > 0.05F ? 1 : 0;
+    }
+  }
+  EXPECT_GT(changed, before.width * before.height / 5);
+}
+
+TEST(ClientScriptTest, AFailedCommandStopsTheScriptWithItsLineAndAFailingStatus) {
+  const std::string dir = std::string(KELDARA_SHOT_DIR) + "/script-failing";
+  const ScriptRun run = RunGameScript("script-failing",
+                                      "frames 2\n"
+                                      "screenshot " +
+                                          dir +
+                                          "/shot.txt\n"
+                                          "screenshot " +
+                                          dir + "/never.png\n");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("error: 2: FILE must name a .png file"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/never.png"));
 }
 
 }  // namespace
