@@ -4,11 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/console/item_commands.h"
 #include "app/console/model_access.h"
-#include "app/console/player_commands.h"
 #include "app/console/save_commands.h"
-#include "app/console/world_commands.h"
 #include "engine/save/saved_component.h"
 
 namespace Keldara {
@@ -20,15 +17,6 @@ namespace {
 constexpr double kMaxAdvanceSeconds = 3600;
 constexpr long long kMaxFrames = 216000;
 constexpr long long kDefaultLogLines = 10;
-
-template <typename T>
-bool ParseWhole(const std::string& word, T& out) {
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, out);
-  if (ec != std::errc() || ptr != end) return false;
-  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
-  return true;
-}
 
 // "playerHealthModel.Health" -> ("playerHealthModel", "Health").
 bool SplitPath(const std::string& path, std::string& field, std::string& member,
@@ -44,16 +32,6 @@ bool SplitPath(const std::string& path, std::string& field, std::string& member,
 }
 
 }  // namespace
-
-bool ParseNumber(const std::string& word, double& out) {
-  return ParseWhole(word, out);
-}
-bool ParseNumber(const std::string& word, float& out) {
-  return ParseWhole(word, out);
-}
-bool ParseNumber(const std::string& word, long long& out) {
-  return ParseWhole(word, out);
-}
 
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
@@ -124,9 +102,6 @@ Console::Console(GameSession& session) : session_(session) {
                return handler(session_.GetEngine(), a);
              });
   }
-  RegisterItemCommands(*this, session_);
-  RegisterPlayerCommands(*this, session_);
-  RegisterWorldCommands(*this, session_);
   RegisterSaveCommands(*this, session_);
 }
 

@@ -54,8 +54,6 @@ std::vector<std::string> SplitWords(std::string_view line, std::string& error);
 bool IsValidUtf8(std::string_view text);
 
 // A whole word as a number: false for anything else (trailing text, not finite).
-bool ParseNumber(const std::string& word, double& out);
-bool ParseNumber(const std::string& word, float& out);
-bool ParseNumber(const std::string& word, long long& out);
+using engine::ParseNumber;
 
 }  // namespace Keldara

@@ -45,4 +45,9 @@ class ConsoleCommands {
   std::vector<Command> commands_;
 };
 
+// A whole word as a number: false for anything else (trailing text, not finite).
+bool ParseNumber(const std::string& word, double& out);
+bool ParseNumber(const std::string& word, float& out);
+bool ParseNumber(const std::string& word, long long& out);
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/world/world_module.h"
 
+#include "engine/core/console_commands.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 #include "engine/inventory/inventory_registry.h"
@@ -7,9 +8,12 @@
 #include "game/framework/views.h"
 #include "game/world/aiming.h"
 #include "game/world/interaction_cursors.h"
+#include "game/world/item_commands.h"
 #include "game/world/loot.h"
 #include "game/world/loot_items.h"
 #include "game/world/outline.h"
+#include "game/world/player_commands.h"
+#include "game/world/world_commands.h"
 
 namespace Keldara {
 
@@ -30,6 +34,10 @@ engine::Module WorldModule() {
     RegisterOutlineTypes(types);
     RegisterInteractionCursorsTypes(types);
     RegisterInteractionCursorViews(registries.Get<ViewsRegistry>());
+    auto& commands = registries.Get<engine::ConsoleCommands>();
+    RegisterItemCommands(commands);
+    RegisterPlayerCommands(commands);
+    RegisterWorldCommands(commands);
   };
   module.start = [](engine::ModuleStart& start) {
     engine::Engine& engine = start.GetEngine();

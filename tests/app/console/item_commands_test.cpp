@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "app/console/item_commands.h"
+#include "game/world/item_commands.h"
 #include "../../game/world/loot_fixture.h"
 
 namespace Keldara {

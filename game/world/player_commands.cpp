@@ -1,4 +1,4 @@
-#include "app/console/player_commands.h"
+#include "game/world/player_commands.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +9,7 @@
 #include "engine/character/character_locomotion.h"
 #include "engine/character/first_person_camera.h"
 #include "engine/character/island_ground.h"
+#include "engine/core/engine.h"
 #include "engine/core/format.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
@@ -21,6 +22,8 @@
 #include "game/world/interaction_cursors.h"
 
 namespace Keldara {
+
+using engine::ParseNumber;
 
 namespace {
 
@@ -270,27 +273,33 @@ ConsoleReply Ability(const std::string& index, const std::string& action) {
 
 }  // namespace PlayerCommands
 
-void RegisterPlayerCommands(Console& console, GameSession& session) {
+void RegisterPlayerCommands(engine::ConsoleCommands& commands) {
   using namespace PlayerCommands;  // NOLINT(google-build-using-namespace): the commands' work
-  GameSession& s = session;
-  console.Register("damage", "damage AMOUNT [ignore-armor]", 1, 2, [](const Console::Args& a) {
-    return Damage(a[0], a.size() > 1 ? a[1] : std::string());
+  using Args = engine::ConsoleCommands::Args;
+  commands.Register("damage", "damage AMOUNT [ignore-armor]", 1, 2,
+                    [](engine::Engine&, const Args& a) {
+                      return Damage(a[0], a.size() > 1 ? a[1] : std::string());
+                    });
+  commands.Register("xp", "xp AMOUNT", 1, 1,
+                    [](engine::Engine&, const Args& a) { return Experience(a[0]); });
+  commands.Register("aim", "aim", 0, 0, [](engine::Engine&, const Args&) { return Aim(); });
+  commands.Register("teleport", "teleport X Y Z", 3, 3,
+                    [](engine::Engine&, const Args& a) { return Teleport(a[0], a[1], a[2]); });
+  commands.Register("look", "look YAW PITCH", 2, 2,
+                    [](engine::Engine&, const Args& a) { return Look(a[0], a[1]); });
+  commands.Register("press", "press INPUT [VALUE]", 1, 2, [](engine::Engine& e, const Args& a) {
+    engine::Input* input = e.GetServices().Find<engine::Input>();
+    if (!input) return ConsoleReply::Fail("there are no named inputs");
+    return Press(*input, a[0], a.size() > 1 ? a[1] : std::string());
   });
-  console.Register("xp", "xp AMOUNT", 1, 1,
-                   [](const Console::Args& a) { return Experience(a[0]); });
-  console.Register("aim", "aim", 0, 0, [](const Console::Args&) { return Aim(); });
-  console.Register("teleport", "teleport X Y Z", 3, 3,
-                   [](const Console::Args& a) { return Teleport(a[0], a[1], a[2]); });
-  console.Register("look", "look YAW PITCH", 2, 2,
-                   [](const Console::Args& a) { return Look(a[0], a[1]); });
-  console.Register("press", "press INPUT [VALUE]", 1, 2, [&s](const Console::Args& a) {
-    return Press(s.Input(), a[0], a.size() > 1 ? a[1] : std::string());
+  commands.Register("release", "release INPUT", 1, 1, [](engine::Engine& e, const Args& a) {
+    engine::Input* input = e.GetServices().Find<engine::Input>();
+    if (!input) return ConsoleReply::Fail("there are no named inputs");
+    return Release(*input, a[0]);
   });
-  console.Register("release", "release INPUT", 1, 1,
-                   [&s](const Console::Args& a) { return Release(s.Input(), a[0]); });
-  console.Register("player", "player", 0, 0, [](const Console::Args&) { return State(); });
-  console.Register("ability", "ability INDEX start|stop", 2, 2,
-                   [](const Console::Args& a) { return Ability(a[0], a[1]); });
+  commands.Register("player", "player", 0, 0, [](engine::Engine&, const Args&) { return State(); });
+  commands.Register("ability", "ability INDEX start|stop", 2, 2,
+                    [](engine::Engine&, const Args& a) { return Ability(a[0], a[1]); });
 }
 
 }  // namespace Keldara

@@ -9,14 +9,20 @@
 
 #include <string>
 
-#include "app/console/console.h"
+#include "engine/core/console_commands.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace Keldara {
 
-void RegisterWorldCommands(Console& console, GameSession& session);
+using ConsoleReply = engine::CommandReply;
+
+void RegisterWorldCommands(engine::ConsoleCommands& commands);
 
 namespace WorldCommands {
-ConsoleReply Place(GameSession& session, const std::string& name, const std::string& x,
+ConsoleReply Place(engine::Engine& engine, const std::string& name, const std::string& x,
                    const std::string& y, const std::string& z);
 ConsoleReply Picker(const std::string& amount);
 }  // namespace WorldCommands

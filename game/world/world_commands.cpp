@@ -1,8 +1,9 @@
-#include "app/console/world_commands.h"
+#include "game/world/world_commands.h"
 
 #include <cmath>
 #include <filesystem>
 
+#include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 #include "engine/inventory/item_pickups.h"
@@ -12,6 +13,8 @@
 #include "game/inventory/world_pickup.h"
 
 namespace Keldara {
+
+using engine::ParseNumber;
 
 namespace {
 
@@ -46,7 +49,7 @@ std::string UniqueRootName(const engine::Scene& scene, const std::string& base,
 
 namespace WorldCommands {
 
-ConsoleReply Place(GameSession& session, const std::string& name, const std::string& x,
+ConsoleReply Place(engine::Engine& engine, const std::string& name, const std::string& x,
                    const std::string& y, const std::string& z) {
   if (!IsTemplateName(name)) {
     return ConsoleReply::Fail(
@@ -55,16 +58,18 @@ ConsoleReply Place(GameSession& session, const std::string& name, const std::str
   glm::vec3 at(0.0F);
   if (!ParseNumber(x, at.x) || !ParseNumber(y, at.y) || !ParseNumber(z, at.z))
     return ConsoleReply::Fail("X Y Z must be numbers");
-  engine::Scene* scene = session.GetEngine().ActiveScene();
+  engine::Scene* scene = engine.ActiveScene();
+  const auto* content = engine.GetServices().Find<engine::ContentLibrary>();
+  if (!content) return ConsoleReply::Fail("there is no content library");
   if (!scene) return ConsoleReply::Fail("there is no main scene to place into");
-  const std::filesystem::path file = session.Content().Root() / "templates" / (name + ".json");
+  const std::filesystem::path file = content->Root() / "templates" / (name + ".json");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     return ConsoleReply::Fail("there is no template \"" + name + "\" (templates/" + name +
                               ".json)");
   engine::GameObject* object = nullptr;
   try {
-    object = session.Content().Instantiate(name, *scene);
+    object = content->Instantiate(name, *scene);
   } catch (const std::exception& e) {
     return ConsoleReply::Fail(std::string("the template does not build: ") + e.what());
   }
@@ -107,13 +112,13 @@ ConsoleReply Picker(const std::string& amountText) {
 
 }  // namespace WorldCommands
 
-void RegisterWorldCommands(Console& console, GameSession& session) {
-  GameSession& s = session;
-  console.Register("place", "place TEMPLATE X Y Z", 4, 4, [&s](const Console::Args& a) {
-    return WorldCommands::Place(s, a[0], a[1], a[2], a[3]);
+void RegisterWorldCommands(engine::ConsoleCommands& commands) {
+  using Args = engine::ConsoleCommands::Args;
+  commands.Register("place", "place TEMPLATE X Y Z", 4, 4, [](engine::Engine& e, const Args& a) {
+    return WorldCommands::Place(e, a[0], a[1], a[2], a[3]);
   });
-  console.Register("picker", "picker AMOUNT", 1, 1,
-                   [](const Console::Args& a) { return WorldCommands::Picker(a[0]); });
+  commands.Register("picker", "picker AMOUNT", 1, 1,
+                    [](engine::Engine&, const Args& a) { return WorldCommands::Picker(a[0]); });
 }
 
 }  // namespace Keldara

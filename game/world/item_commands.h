@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "app/console/console.h"
+#include "engine/core/console_commands.h"
 
 namespace engine {
 class Engine;
@@ -19,7 +19,9 @@ class Engine;
 
 namespace Keldara {
 
-void RegisterItemCommands(Console& console, GameSession& session);
+using ConsoleReply = engine::CommandReply;
+
+void RegisterItemCommands(engine::ConsoleCommands& commands);
 
 // The commands' work on a running engine; the console hands them the session's engine.
 namespace ItemCommands {

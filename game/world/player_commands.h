@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "app/console/console.h"
+#include "engine/core/console_commands.h"
 
 namespace engine {
 class Engine;
@@ -24,7 +24,9 @@ class Input;
 
 namespace Keldara {
 
-void RegisterPlayerCommands(Console& console, GameSession& session);
+using ConsoleReply = engine::CommandReply;
+
+void RegisterPlayerCommands(engine::ConsoleCommands& commands);
 
 namespace PlayerCommands {
 // `option`: empty, or "ignore-armor" for a hit that armour does not soften.

@@ -1,4 +1,4 @@
-#include "app/console/item_commands.h"
+#include "game/world/item_commands.h"
 #include "game/framework/models_holder.h"
 #include "game/inventory/move_item_action.h"
 
@@ -15,6 +15,8 @@
 #include "game/world/loot.h"
 
 namespace Keldara {
+
+using engine::ParseNumber;
 
 namespace inv = engine::inventory;
 
@@ -231,22 +233,22 @@ ConsoleReply Roll(engine::Engine& engine, const std::string& tableName,
 
 }  // namespace ItemCommands
 
-void RegisterItemCommands(Console& console, GameSession& session) {
-  GameSession& s = session;
-  console.Register("give", "give DEFINITION AMOUNT", 2, 2, [&s](const Console::Args& a) {
-    return ItemCommands::Give(s.GetEngine(), a[0], a[1]);
+void RegisterItemCommands(engine::ConsoleCommands& commands) {
+  using Args = engine::ConsoleCommands::Args;
+  commands.Register("give", "give DEFINITION AMOUNT", 2, 2, [](engine::Engine& e, const Args& a) {
+    return ItemCommands::Give(e, a[0], a[1]);
   });
-  console.Register("items", "items [COLLECTION]", 0, 1, [&s](const Console::Args& a) {
-    return ItemCommands::Items(s.GetEngine(), a.empty() ? std::string() : a[0]);
+  commands.Register("items", "items [COLLECTION]", 0, 1, [](engine::Engine& e, const Args& a) {
+    return ItemCommands::Items(e, a.empty() ? std::string() : a[0]);
   });
-  console.Register("act", "act DEFINITION ACTION [INVENTORY]", 2, 3, [&s](const Console::Args& a) {
-    return ItemCommands::Act(s.GetEngine(), a[0], a[1], a.size() > 2 ? a[2] : std::string());
-  });
-  console.Register("loot", "loot OBJECT", 1, 1, [&s](const Console::Args& a) {
-    return ItemCommands::Loot(s.GetEngine(), a[0]);
-  });
-  console.Register("roll", "roll LOOTTABLE N", 2, 2, [&s](const Console::Args& a) {
-    return ItemCommands::Roll(s.GetEngine(), a[0], a[1]);
+  commands.Register("act", "act DEFINITION ACTION [INVENTORY]", 2, 3,
+                    [](engine::Engine& e, const Args& a) {
+                      return ItemCommands::Act(e, a[0], a[1], a.size() > 2 ? a[2] : std::string());
+                    });
+  commands.Register("loot", "loot OBJECT", 1, 1,
+                    [](engine::Engine& e, const Args& a) { return ItemCommands::Loot(e, a[0]); });
+  commands.Register("roll", "roll LOOTTABLE N", 2, 2, [](engine::Engine& e, const Args& a) {
+    return ItemCommands::Roll(e, a[0], a[1]);
   });
 }
 
