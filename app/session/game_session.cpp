@@ -48,6 +48,7 @@ void GameSession::Quit() {
 }
 
 void GameSession::Stop() {
+  if (engine_) engine_->GetServices().Remove<engine::SaveSystem>();
   saves_.reset();  // no save while the scenes are torn down
   engine::ReleaseInReverse(engineServices_);
   engine_.reset();
@@ -101,6 +102,7 @@ bool GameSession::Start(bool newGame, std::string& error) {
       },
       options_.autoSaveSeconds);
   if (!saves_->Open(newGame, error)) return false;
+  e.GetServices().Add<engine::SaveSystem>(*saves_);
 
   // A content error while a scene builds stops the boot with the file and place.
   auto contentError = std::make_shared<std::string>();

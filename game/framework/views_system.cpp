@@ -47,7 +47,8 @@ IView* ViewsSystem::ShowChecked(ViewConfigID viewConfigID, engine::GameObject* c
   auto* withData = dynamic_cast<IViewControllerData*>(controller);
   if (data && controller && (!withData || !withData->Accepts(data))) {
     if (withData) {
-      detail::LogInvalidCast(*this, std::string(config->Controller).c_str(), typeid(*data).name());
+      const IDataViewController& given = *data;
+      detail::LogInvalidCast(*this, std::string(config->Controller).c_str(), typeid(given).name());
     } else {
       GetEngine().GetLog().Error("View controller " + std::string(config->Controller) +
                                  " takes no data");

@@ -11,6 +11,7 @@
 #include "game/shell/messages.h"
 #include "game/shell/quality.h"
 #include "game/shell/question_popup.h"
+#include "game/shell/save_notices.h"
 #include "game/shell/settings.h"
 #include "game/shell/sound.h"
 
@@ -59,6 +60,7 @@ void RegisterShellTypes(engine::TypeRegistry& types) {
   RegisterModels(types);
   types.Register<Controllers::ActivateSettingsButtonController>("ActivateSettingsButtonController");
   types.Register<Controllers::ActivateMessageViewController>("ActivateMessageViewController");
+  types.Register<Views::SaveNotices>("SaveNotices");
   types.Register<Views::SettingsLinks>("SettingsLinks")
       .Field("privacyPolicyLink", &Views::SettingsLinks::privacyPolicyLink);
   types.Register<Views::PlaySingleSound>("PlaySingleSound")

@@ -21,7 +21,7 @@
 #include "engine/localization/localization.h"
 #include "engine/terrain/island.h"
 #include "game/progression/leveling.h"
-#include "game/setup/game_types.h"
+#include "game/setup/game_modules.h"
 #include "game/world/loot.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -37,12 +37,8 @@ const fs::path& Root() {
 }
 
 const engine::TypeRegistry& GameTypes() {
-  static const engine::TypeRegistry types = [] {
-    engine::TypeRegistry registry;
-    Keldara::RegisterGameTypes(registry);
-    return registry;
-  }();
-  return types;
+  static const Keldara::GameRegistries game;
+  return game.types;
 }
 
 // The shipped items, which loot tables name.

@@ -215,7 +215,6 @@ TEST_F(Session, ModifiersFromTheConsoleSwitchControllers) {
   EXPECT_EQ(Run(c, "get playerFoodModel.Food"), "99.0");
 }
 
-
 // A slot saved by the first release of the game (the main scene in one file, every model
 // field listed by hand): it loads with every value, and saving it again changes no record.
 TEST_F(Session, ASlotOfTheFirstReleaseLoadsWithEveryValue) {
@@ -258,6 +257,26 @@ TEST_F(Session, ASlotOfTheFirstReleaseLoadsWithEveryValue) {
     ASSERT_TRUE(after.count(key)) << key;
     EXPECT_EQ(engine::Json::parse(after.at(key)), engine::Json::parse(text)) << key;
   }
+}
+
+// A slot that is not a database: the player is told, in the selected language, that it was
+// put aside and that a new game started, by a message and by the question popup.
+TEST_F(Session, ThePlayerIsToldWhatHappenedToADamagedSave) {
+  std::ofstream(dir / "slot0.db", std::ios::binary) << "this is not a database";
+  GameSession game(Options(false));
+  std::string error;
+  ASSERT_TRUE(game.Boot(error)) << error;
+  Console c(game);
+  Run(c, "frames 2");
+  const ConsoleReply popup = c.Execute("ui QuestionPopup");
+  ASSERT_TRUE(popup.ok) << popup.error;
+  ASSERT_FALSE(popup.lines.empty());
+  EXPECT_NE(popup.lines.front().find("a new game has started"), std::string::npos)
+      << popup.lines.front();
+  const ConsoleReply message = c.Execute("ui Message");
+  ASSERT_TRUE(message.ok) << message.error;
+  EXPECT_NE(message.lines.front().find("slot0.db.corrupt-"), std::string::npos)
+      << message.lines.front();
 }
 
 }  // namespace
