@@ -5,6 +5,7 @@
 #include "game/framework/views.h"
 #include "game/inventory/consume_item.h"
 #include "game/inventory/inventory_types.h"
+#include "game/inventory/loot_view_model.h"
 #include "game/inventory/move_item_action.h"
 
 namespace Keldara {
@@ -16,8 +17,11 @@ engine::Module InventoryModule() {
   module.setup = [](engine::ModuleRegistries& registries) {
     registries.Get<ModelsHolderFields>()
         .Add("consumeItemModel", &ModelsHolder::consumeItemModel)
-        .Add("moveToOtherInventoryActionModel", &ModelsHolder::moveToOtherInventoryActionModel);
-    RegisterInventoryTypes(registries.Get<engine::TypeRegistry>());
+        .Add("moveToOtherInventoryActionModel", &ModelsHolder::moveToOtherInventoryActionModel)
+        .Add("lootViewModel", &ModelsHolder::lootViewModel);
+    auto& types = registries.Get<engine::TypeRegistry>();
+    RegisterInventoryTypes(types);
+    types.Register<Models::LootViewModel>("LootViewModel");
     RegisterInventoryViews(registries.Get<ViewsRegistry>());
   };
   return module;

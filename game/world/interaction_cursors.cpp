@@ -10,6 +10,8 @@
 #include "engine/visual/visual.h"
 #include "game/framework/views_system.h"
 #include "game/inventory/item_names.h"
+#include "game/inventory/loot_object_settings.h"
+#include "game/inventory/loot_view_model.h"
 #include "game/inventory/my_inventory.h"
 #include "game/world/aiming.h"
 
@@ -101,6 +103,20 @@ void PickupCursorViewController::Interact() {
     return;
   }
   interactor->InteractWith(*interactable);
+}
+
+void LootCursorViewController::Interact() {
+  InteractionObject* target = Target();
+  if (!target) return;
+  inv::Inventory* inventory = FindInventoryInParent(target->Object());
+  auto* loot = ModelsHolder::Get(&ModelsHolder::lootViewModel);
+  if (!inventory || !loot) {
+    GetEngine().GetLog().Warning(std::string("Loot cursor: ") +
+                                 (inventory ? "there is no loot view model"
+                                            : target->Object().Path() + " has no inventory"));
+    return;
+  }
+  loot->ShowLootView(inventory, target->Object().GetComponentInParent<LootObjectSettings>());
 }
 
 namespace {
@@ -332,6 +348,7 @@ void RegisterInteractionCursorViews(ViewsRegistry& registry) {
   registry.AddTemplate("InteractCursor", Views::BuildInteractCursorView);
   registry.AddTemplate("DungeonEntranceCursor", Views::BuildDungeonEntranceCursorView);
   registry.AddController<Views::PickupCursorViewController>("PickupCursorViewController");
+  registry.AddController<Views::LootCursorViewController>("LootCursorViewController");
 }
 
 }  // namespace Keldara

@@ -156,6 +156,14 @@ class PickupCursorViewController final
   void Interact() override;
 };
 
+// Opens a container's loot: its inventory and loot settings go to the loot view model,
+// which the loot window shows.
+class LootCursorViewController final
+    : public InteractCursorViewController<LootCursorDataViewController> {
+ public:
+  void Interact() override;
+};
+
 // Templates: a crosshair, and a tappable ring for things to interact with.
 IView* BuildDefaultCursorView(engine::Scene& scene, engine::GameObject* parent);
 IView* BuildInteractCursorView(engine::Scene& scene, engine::GameObject* parent);
