@@ -79,7 +79,7 @@ void CharacterLocomotion::OnEnabled() {
   if (!Collider()) FindCollider();
   fallTop_ = FeetPosition().y;
   lastFeet_ = FeetPosition();
-  rest_.valid = false;
+  rest_.valid = atRest_ = false;
 }
 
 void CharacterLocomotion::OnDisabled() {
@@ -90,7 +90,7 @@ void CharacterLocomotion::OnDisabled() {
   velocity_ = horizontalVelocity_ = glm::vec3(0.0F);
   verticalVelocity_ = 0;
   moving_ = false;
-  rest_.valid = false;
+  rest_.valid = atRest_ = false;
 }
 
 // ---- input and state ----
@@ -148,7 +148,7 @@ void CharacterLocomotion::Teleport(const glm::vec3& position, const glm::quat& r
   groundNormal_ = kUp;
   fallTop_ = position.y;
   lastFeet_ = position;
-  rest_.valid = false;
+  rest_.valid = atRest_ = false;
   if (world_) world_->SyncTransforms();
 }
 
@@ -328,7 +328,8 @@ glm::vec3 CharacterLocomotion::Depenetrate(glm::vec3 feet, std::vector<glm::vec3
 void CharacterLocomotion::OnPhysicsStep() {
   const float dt = GetTime().fixedDeltaTime;
   if (!world_ || !(dt > 0)) return;
-  if (AtRest()) {
+  atRest_ = AtRest();
+  if (atRest_) {
     // The step would end where it began, with the same state.
     velocity_ = glm::vec3(0.0F);
     moving_ = false;

@@ -76,6 +76,8 @@ class CharacterLocomotion final : public Component {
 
   glm::vec3 Velocity() const { return velocity_; }
   bool IsGrounded() const { return grounded_; }
+  // Whether the last step was skipped: the character stood still where nothing changed.
+  bool IsAtRest() const { return atRest_; }
   bool IsMoving() const { return moving_; }
   // The normal of the ground stood on (straight up in the air).
   glm::vec3 GroundNormal() const { return groundNormal_; }
@@ -245,6 +247,7 @@ class CharacterLocomotion final : public Component {
   int pushes_ = 0;                               // depenetration pushes in the current step
   physics::Collider* groundCollider_ = nullptr;  // what the current step ended on
   Rest rest_;
+  bool atRest_ = false;
   glm::vec3 lastFeet_{0.0F};
   std::uint32_t abilityChanges_ =
       0;  // starts and stops so far  // where a step that follows an agent found the feet
