@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/concave_queries.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/world_impl.h"
 
@@ -13,8 +14,26 @@ namespace engine::physics {
 
 namespace {
 
+// Concave colliders a query meets, set aside to be answered by the closed forms of
+// concave_queries.h instead of Bullet's per-triangle casts.
+struct ConcaveSet {
+  static constexpr int kCapacity = 8;
+  const btCollisionObject* objects[kCapacity] = {};
+  int count = 0;
+  // False when full: Bullet then answers for the rest.
+  bool Add(const btCollisionObject* object) {
+    if (count == kCapacity) return false;
+    objects[count++] = object;
+    return true;
+  }
+  const btConcaveShape& Shape(int i) const {
+    return *static_cast<const btConcaveShape*>(objects[i]->getCollisionShape());
+  }
+};
+
 // Bullet callbacks that only see the colliders the query asks for, and skip colliders that
-// cannot touch the query's bounds (`reach`, when set).
+// cannot touch the query's bounds (`reach`, when set). With `concave` set, concave
+// colliders are collected there and left out of Bullet's pass.
 template <typename Base>
 struct Filtered : Base {
   template <typename... A>
@@ -22,10 +41,12 @@ struct Filtered : Base {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!filter.Accepts(object)) return false;
-    return !reach || EntryOf(object)->collider->MayTouch(*reach);
+    if (reach && !EntryOf(object)->collider->MayTouch(*reach)) return false;
+    return !(concave && object->getCollisionShape()->isConcave() && concave->Add(object));
   }
   QueryFilter filter;
   std::optional<Aabb> reach;
+  ConcaveSet* concave = nullptr;
 };
 
 Aabb BoundsOf(const btCollisionShape& shape, const btTransform& pose) {
@@ -121,16 +142,33 @@ struct Touching : btCollisionWorld::ContactResultCallback {
   std::vector<Collider*>& found;
 };
 
+// The segment and radius of a sphere or capsule probe.
+struct ProbeAxis {
+  btVector3 a, b;
+  btScalar radius;
+};
+
+// With `axis`, the probe is that sphere or capsule, and concave colliders are answered in
+// closed form.
 std::size_t Overlap(const WorldImpl& impl, btCollisionShape& shape, const btTransform& pose,
-                    QueryFilter filter, std::vector<Collider*>& found) {
+                    QueryFilter filter, std::vector<Collider*>& found,
+                    const ProbeAxis* axis = nullptr) {
   found.clear();
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(pose);
   Filtered<Touching> callback(filter, &probe, found);
   callback.reach = BoundsOf(shape, pose);
+  ConcaveSet concave;
+  if (axis) callback.concave = &concave;
   const_cast<btDiscreteDynamicsWorld&>(impl.world)  // NOLINT: contactTest is not const in Bullet
       .contactTest(&probe, callback);
+  for (int i = 0; i < concave.count; ++i) {
+    const btCollisionObject* o = concave.objects[i];
+    if (CapsuleTouches(concave.Shape(i), o->getWorldTransform(), axis->a, axis->b, axis->radius)) {
+      found.push_back(EntryOf(o)->collider);
+    }
+  }
   return found.size();
 }
 
@@ -146,37 +184,6 @@ void FinishHits(std::vector<RaycastHit>& hits, const btVector3& from, const btVe
   }
   std::sort(hits.begin(), hits.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-}
-
-// Nearest point of a triangle to p (real-time collision detection, Ericson 5.1.5).
-btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b,
-                            const btVector3& c) {
-  const btVector3 ab = b - a;
-  const btVector3 ac = c - a;
-  const btVector3 ap = p - a;
-  const btScalar d1 = ab.dot(ap);
-  const btScalar d2 = ac.dot(ap);
-  if (d1 <= 0 && d2 <= 0) return a;
-  const btVector3 bp = p - b;
-  const btScalar d3 = ab.dot(bp);
-  const btScalar d4 = ac.dot(bp);
-  if (d3 >= 0 && d4 <= d3) return b;
-  const btScalar vc = d1 * d4 - d3 * d2;
-  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-  const btVector3 cp = p - c;
-  const btScalar d5 = ab.dot(cp);
-  const btScalar d6 = ac.dot(cp);
-  if (d6 >= 0 && d5 <= d6) return c;
-  const btScalar vb = d5 * d2 - d1 * d6;
-  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-  const btScalar va = d3 * d6 - d5 * d4;
-  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
-    return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-  }
-  const btScalar sum = va + vb + vc;
-  if (!(std::abs(sum) > 0)) return a;  // degenerate triangle
-  const btScalar denom = 1 / sum;
-  return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
 struct NearestTriangle final : btTriangleCallback {
@@ -297,11 +304,24 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
   Filtered<btCollisionWorld::ClosestConvexResultCallback> callback(
       impl_->FilterFor(params), from.getOrigin(), to.getOrigin());
   callback.reach = SweptBounds(origin, origin + unit * length, sphere.getRadius());
+  ConcaveSet concave;
+  callback.concave = &concave;
   impl_->world.convexSweepTest(&sphere, from, to, callback);
-  if (!callback.hasHit()) return false;
-  hit = MakeHit(callback.m_hitCollisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
-                callback.m_closestHitFraction * length);
-  return true;
+  bool found = callback.hasHit();
+  if (found) {
+    hit = MakeHit(callback.m_hitCollisionObject, callback.m_hitPointWorld,
+                  callback.m_hitNormalWorld, callback.m_closestHitFraction * length);
+  }
+  for (int i = 0; i < concave.count; ++i) {
+    ConcaveContact c;
+    if (SweepSphere(concave.Shape(i), concave.objects[i]->getWorldTransform(), from.getOrigin(),
+                    ToBt(unit), length, sphere.getRadius(), c) &&
+        (!found || c.distance < hit.distance)) {
+      hit = MakeHit(concave.objects[i], c.point, c.normal, c.distance);
+      found = true;
+    }
+  }
+  return found;
 }
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius,
@@ -325,7 +345,16 @@ std::size_t PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius,
   const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
   Filtered<AllSweepHits> callback(impl_->FilterFor(params), hits);
   callback.reach = SweptBounds(origin, origin + unit * length, sphere.getRadius());
+  ConcaveSet concave;
+  callback.concave = &concave;
   impl_->world.convexSweepTest(&sphere, from, to, callback);
+  for (int i = 0; i < concave.count; ++i) {
+    ConcaveContact c;
+    if (SweepSphere(concave.Shape(i), concave.objects[i]->getWorldTransform(), from.getOrigin(),
+                    ToBt(unit), length, sphere.getRadius(), c)) {
+      KeepNearest(hits, concave.objects[i], c.distance / length, c.point, c.normal);
+    }
+  }
   FinishHits(hits, from.getOrigin(), to.getOrigin(), length, false);
   return hits.size();
 }
@@ -341,8 +370,9 @@ std::size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
                                         std::vector<Collider*>& found,
                                         const QueryParams& params) const {
   btSphereShape sphere(std::max(radius, 0.0F));
+  const ProbeAxis probe{ToBt(center), ToBt(center), sphere.getRadius()};
   return Overlap(*impl_, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)),
-                 impl_->FilterFor(params), found);
+                 impl_->FilterFor(params), found, &probe);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapCapsule(const glm::vec3& point0,
@@ -362,8 +392,9 @@ std::size_t PhysicsWorld::OverlapCapsule(const glm::vec3& point0, const glm::vec
   const glm::quat turn = length > 1e-6F ? glm::quat(glm::vec3(0.0F, 1.0F, 0.0F), axis / length)
                                         : glm::quat(1.0F, 0.0F, 0.0F, 0.0F);
   btCapsuleShape capsule(std::max(radius, 0.0F), length);
+  const ProbeAxis probe{ToBt(point0), ToBt(point1), capsule.getRadius()};
   return Overlap(*impl_, capsule, btTransform(ToBt(turn), ToBt((point0 + point1) * 0.5F)),
-                 impl_->FilterFor(params), found);
+                 impl_->FilterFor(params), found, &probe);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center,
