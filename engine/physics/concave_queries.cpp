@@ -71,7 +71,7 @@ struct SphereSweepCallback final : btTriangleCallback {
     if (d0 <= r) {
       // Overlapping already: met at once when moving into it.
       const btVector3 away = d0 > 1e-6F ? away0 / d0 : (n.dot(u) <= 0 ? n : -n);
-      if (u.dot(away) < 0) Take(0, q0, away);
+      if (u.dot(away) < 0) Take(0, q0, away, d0);
       return;
     }
     // The face: a contact inside the triangle comes before any edge or corner contact.
@@ -83,7 +83,7 @@ struct SphereSweepCallback final : btTriangleCallback {
       if (when >= 0 && when <= best) {
         const btVector3 touch = o + u * when - up * r;
         if (InsideTriangle(touch, a, b, c, n)) {
-          Take(when, touch, up);
+          Take(when, touch, up, r);
           return;
         }
       }
@@ -114,7 +114,7 @@ struct SphereSweepCallback final : btTriangleCallback {
     const btScalar s = (em + eu * when) / ee;
     if (s < 0 || s > 1) return;
     const btVector3 touch = p + e * s;
-    Take(when, touch, (o + u * when - touch) / r);
+    Take(when, touch, (o + u * when - touch) / r, r);
   }
 
   void Corner(const btVector3& v) {
@@ -125,13 +125,16 @@ struct SphereSweepCallback final : btTriangleCallback {
     if (disc < 0) return;
     const btScalar when = -qb - std::sqrt(disc);
     if (when < 0 || when > best) return;
-    Take(when, v, (o + u * when - v) / r);
+    Take(when, v, (o + u * when - v) / r, r);
   }
 
-  void Take(btScalar when, const btVector3& touch, const btVector3& normal) {
-    if (hit && when >= best) return;
+  // The earliest contact; of contacts at the same time (a start inside several triangles),
+  // the deepest.
+  void Take(btScalar when, const btVector3& touch, const btVector3& normal, btScalar gap) {
+    if (hit && (when > best || (when == best && gap >= bestGap))) return;
     hit = true;
     best = when;
+    bestGap = gap;
     point = touch;
     this->normal = normal.fuzzyZero() ? normal : normal.normalized();
   }
@@ -139,6 +142,7 @@ struct SphereSweepCallback final : btTriangleCallback {
   btVector3 o, u;
   btScalar r;
   btScalar best;
+  btScalar bestGap = 0;
   bool hit = false;
   btVector3 point{0, 0, 0};
   btVector3 normal{0, 1, 0};
