@@ -115,7 +115,7 @@ class Game {
   bool ok_ = false;
 };
 
-void BM_MainSceneFrame(benchmark::State& state) {
+void MainSceneFrame(benchmark::State& state) {
   Game game(state);
   if (!game.Ok()) return;
   game.Session().Frames(120);  // settled
@@ -129,11 +129,11 @@ void BM_MainSceneFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
   game.ReportErrors(state);
 }
-BENCHMARK(BM_MainSceneFrame);
+BENCHMARK(MainSceneFrame);
 
 // The player walks forward ("Vertical" held) and is brought back every few seconds, with
 // the clock and the count stopped while it lands again.
-void BM_MainSceneFrameWalking(benchmark::State& state) {
+void MainSceneFrameWalking(benchmark::State& state) {
   Game game(state);
   if (!game.Ok()) return;
   engine::character::CharacterLocomotion* player = game.Player();
@@ -164,7 +164,7 @@ void BM_MainSceneFrameWalking(benchmark::State& state) {
   game.Session().Input().SetAxis("Vertical", 0);
   game.ReportErrors(state);
 }
-BENCHMARK(BM_MainSceneFrameWalking);
+BENCHMARK(MainSceneFrameWalking);
 
 // The data a configuration's controller needs, as the game gives it.
 Keldara::ViewData DataFor(ViewConfigID id) {
@@ -182,7 +182,7 @@ Keldara::ViewData DataFor(ViewConfigID id) {
 // One iteration shows and hides a view of every configuration the game can build (its
 // template and its controller class are there); the counter of each is its allocations per
 // cycle after two warm-up cycles.
-void BM_ShowHideEveryView(benchmark::State& state) {
+void ShowHideEveryView(benchmark::State& state) {
   Game game(state);
   if (!game.Ok()) return;
   game.Session().Frames(60);
@@ -227,6 +227,6 @@ void BM_ShowHideEveryView(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
   game.ReportErrors(state);
 }
-BENCHMARK(BM_ShowHideEveryView);
+BENCHMARK(ShowHideEveryView);
 
 }  // namespace

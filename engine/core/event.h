@@ -92,7 +92,7 @@ class Action {
   }
   Action(Action&& other) noexcept : fn_(std::exchange(other.fn_, nullptr)) {}
   Action& operator=(const Action& other) noexcept {
-    Action(other).Swap(*this);
+    if (this != &other) Action(other).Swap(*this);
     return *this;
   }
   Action& operator=(Action&& other) noexcept {
@@ -113,24 +113,29 @@ class Action {
  private:
   // The callable, shared by the copies of an action and counted by them.
   struct Callable {
+    Callable() = default;
+    Callable(const Callable&) = delete;
+    Callable& operator=(const Callable&) = delete;
+    virtual ~Callable() = default;
     virtual void Call(Args... args) = 0;
+    // Ends the callable and gives its block back.
     virtual void Destroy() noexcept = 0;
     std::size_t refs = 1;
-
-   protected:
-    Callable() = default;
-    ~Callable() = default;
   };
   template <typename Fn>
-  struct Holder final : Callable {
+  class Holder final : public Callable {
+   public:
     template <typename F>
-    explicit Holder(F&& f) : fn(std::forward<F>(f)) {}
-    void Call(Args... args) override { fn(args...); }
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): made only from callables
+    explicit Holder(F&& f) : fn_(std::forward<F>(f)) {}
+    void Call(Args... args) override { fn_(args...); }
     void Destroy() noexcept override {
       this->~Holder();
       detail::ActionBlocks::Give(this, sizeof(Holder));
     }
-    Fn fn;
+
+   private:
+    Fn fn_;
   };
 
   void Swap(Action& other) noexcept { std::swap(fn_, other.fn_); }

@@ -316,10 +316,10 @@ void InteractionCursorsController::ShowCursor(ViewConfigID config, InteractionOb
   cursorView = nullptr;
   // Filled only now: the cursor just hidden may have been showing the same record.
   const auto slot = static_cast<std::size_t>(kind);
-  ViewData data = interaction && slot < cursorRecords.size()
-                      ? CursorData(kind, interaction, cursorRecords[slot])
-                      : nullptr;
-  cursorView = views->Show(config, nullptr, std::move(data));
+  const ViewData data = interaction && slot < cursorRecords.size()
+                            ? CursorData(kind, interaction, cursorRecords[slot])
+                            : nullptr;
+  cursorView = views->Show(config, nullptr, data);
   cursorConfig = cursorView ? config : ViewConfigID::None;
 }
 

@@ -144,8 +144,10 @@ void StepCharactersOnTheIsland(benchmark::State& state, bool walking) {
   constexpr int kCount = 100;
   std::vector<CharacterLocomotion*> characters;
   for (int i = 0; i < kCount; ++i) {
-    const float x = 30 + static_cast<float>(i % 10) * 5;
-    const float z = -45 + static_cast<float>(i / 10) * 5;
+    const int column = i % 10;
+    const int row = i / 10;
+    const float x = 30 + static_cast<float>(column) * 5;
+    const float z = -45 + static_cast<float>(row) * 5;
     const float ground = island->GroundHeight(x, z).value_or(0);
     engine::GameObject* o = w.scene->CreateObject("Character");
     o->GetTransform().SetPosition({x, ground + 0.5F, z});
@@ -172,12 +174,15 @@ void StepCharactersOnTheIsland(benchmark::State& state, bool walking) {
   for (auto _ : state) step();
   int grounded = 0;
   int moving = 0;
+  int resting = 0;
   for (const CharacterLocomotion* c : characters) {
     grounded += c->IsGrounded() ? 1 : 0;
     moving += c->IsMoving() ? 1 : 0;
+    resting += c->IsAtRest() ? 1 : 0;
   }
   state.counters["grounded"] = grounded;
   state.counters["moving"] = moving;
+  state.counters["resting"] = resting;
   // Seconds per character and step.
   state.counters["per_character"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
