@@ -18,7 +18,7 @@ using engine::physics::MeshCollider;
 // A ramp 2 m wide, rising from y = 0 at z = 0 to y = 2 at z = -4: the plane y = -z / 2.
 const glm::vec3 kRampNormal = glm::normalize(glm::vec3(0, 1, 0.5F));
 
-struct Sweep {
+struct SweepCase {
   const char* label;
   glm::vec3 from;
   glm::vec3 direction;
@@ -31,7 +31,7 @@ struct Sweep {
 
 // Worked out by hand: the face where the sphere's centre is r above the plane, the side
 // edge x = 1 where the centre is r from the edge's line, the corner (1, 0, 0).
-const Sweep kSweeps[] = {
+const SweepCase kSweeps[] = {
     {"face",
      {0, 10, -2},
      {0, -1, 0},
@@ -92,7 +92,7 @@ class ConcaveQueries : public PhysicsFixture, public ::testing::WithParamInterfa
 };
 
 TEST_P(ConcaveQueries, SphereSweepsMeetFacesEdgesAndCorners) {
-  for (const Sweep& s : kSweeps) {
+  for (const SweepCase& s : kSweeps) {
     const float length = std::string_view(s.label) == "too short" ? 8.0F : 20.0F;
     const auto hit = world.SphereCast(Point(s.from), s.radius, Direction(s.direction), length,
                                       engine::physics::kAllLayers);

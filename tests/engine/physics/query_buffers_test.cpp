@@ -14,7 +14,7 @@ using engine::physics::QueryParams;
 using engine::physics::QueryTriggers;
 using engine::physics::RaycastHit;
 
-constexpr glm::vec3 kForward{0, 0, -1};
+constexpr glm::vec3 kAlongTheRow{0, 0, -1};
 
 std::vector<std::string> HitNames(const std::vector<RaycastHit>& hits) {
   std::vector<std::string> names;
@@ -39,17 +39,17 @@ class BufferScene : public PhysicsFixture {
 TEST_F(BufferScene, BufferFormsAnswerAsTheAllocatingOnesAndReuseTheBuffer) {
   const QueryParams all{kAllLayers, QueryTriggers::Ignore, nullptr};
   std::vector<RaycastHit> hits(5);  // stale entries are cleared
-  EXPECT_EQ(world.RaycastAll({0, 0, 0}, kForward, 100, hits, all), 4U);
-  EXPECT_EQ(HitNames(hits), HitNames(world.RaycastAll({0, 0, 0}, kForward, 100, kAllLayers,
+  EXPECT_EQ(world.RaycastAll({0, 0, 0}, kAlongTheRow, 100, hits, all), 4U);
+  EXPECT_EQ(HitNames(hits), HitNames(world.RaycastAll({0, 0, 0}, kAlongTheRow, 100, kAllLayers,
                                                       QueryTriggers::Ignore)));
   EXPECT_EQ(HitNames(hits), (std::vector<std::string>{"Body", "Part", "Wall", "Far"}));
   EXPECT_NEAR(hits[2].distance, 4.5F, 1e-3F);
   EXPECT_NEAR(hits[2].point.z, -4.5F, 1e-3F);
   EXPECT_NEAR(hits[2].normal.z, 1.0F, 1e-3F);
 
-  EXPECT_EQ(world.SphereCastAll({0, 0, 0}, 0.2F, kForward, 100, hits, all), 4U);
-  EXPECT_EQ(HitNames(hits), HitNames(world.SphereCastAll({0, 0, 0}, 0.2F, kForward, 100, kAllLayers,
-                                                         QueryTriggers::Ignore)));
+  EXPECT_EQ(world.SphereCastAll({0, 0, 0}, 0.2F, kAlongTheRow, 100, hits, all), 4U);
+  EXPECT_EQ(HitNames(hits), HitNames(world.SphereCastAll({0, 0, 0}, 0.2F, kAlongTheRow, 100,
+                                                         kAllLayers, QueryTriggers::Ignore)));
   EXPECT_NEAR(hits[2].distance, 4.3F, 0.03F);
   EXPECT_EQ(world.RaycastAll({0, 0, 0}, glm::vec3(0.0F), 100, hits, all), 0U);
   EXPECT_TRUE(hits.empty());
@@ -65,17 +65,17 @@ TEST_F(BufferScene, BufferFormsAnswerAsTheAllocatingOnesAndReuseTheBuffer) {
 TEST_F(BufferScene, AQueryLeavesOutTheIgnoredObjectAndItsChildren) {
   const QueryParams own{kAllLayers, QueryTriggers::Ignore, body};
   RaycastHit hit;
-  ASSERT_TRUE(world.Raycast({0, 0, 0}, kForward, 100, hit, own));
+  ASSERT_TRUE(world.Raycast({0, 0, 0}, kAlongTheRow, 100, hit, own));
   EXPECT_EQ(NameOf(hit.collider), "Wall");
-  ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.2F, kForward, 100, hit, own));
+  ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.2F, kAlongTheRow, 100, hit, own));
   EXPECT_EQ(NameOf(hit.collider), "Wall");
   EXPECT_NEAR(hit.distance, 4.3F, 0.03F);
   std::vector<RaycastHit> hits;
-  world.RaycastAll({0, 0, 0}, kForward, 100, hits, own);
+  world.RaycastAll({0, 0, 0}, kAlongTheRow, 100, hits, own);
   EXPECT_EQ(HitNames(hits), (std::vector<std::string>{"Wall", "Far"}));
   std::vector<Collider*> found;
   EXPECT_EQ(world.OverlapCapsule({0, 0, 0}, {0, 0, -12}, 0.1F, found, own), 2U);
-  EXPECT_FALSE(world.Raycast({0, 0, 0}, kForward, 4, hit, own));  // only the body within 4 m
+  EXPECT_FALSE(world.Raycast({0, 0, 0}, kAlongTheRow, 4, hit, own));  // only the body within 4 m
 }
 
 TEST_F(PhysicsFixture, ChangeStampsTellWhatMovedInABox) {
