@@ -126,7 +126,8 @@ class PhysicsWorld {
                                      QueryTriggers triggers = QueryTriggers::UseWorldDefault) const;
   // The first collider a sphere meets when swept along the ray; `distance` is how far the
   // sphere's centre travelled and `point` is the contact. Colliders the sphere already
-  // overlaps at the start are not reported.
+  // overlaps at the start are not reported, except height fields and meshes, which count at
+  // distance 0 when the sphere moves into them.
   std::optional<RaycastHit> SphereCast(
       const glm::vec3& origin, float radius, const glm::vec3& direction,
       float maxDistance = kMaxQueryDistance, LayerMask mask = kDefaultRaycastLayers,
