@@ -23,9 +23,9 @@
 // only follows the ground under it: one probe down, for the grounded state, falls and
 // landings.
 // Solid colliders on the collision mask block it; triggers and the character's own
-// colliders never do. A character on a layer of its own (the player's layer) leaves that
-// layer out of its queries, which spares them its own capsule; one on the default layer
-// moves the same, at a higher cost.
+// colliders never do. The queries leave the character's own colliders out before
+// any shape test, and a character on a layer of its own (the player's layer) also leaves
+// that layer out.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
