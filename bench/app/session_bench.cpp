@@ -1,70 +1,248 @@
-// One frame of the main scene with every default controller on, and `load`: the game thrown
-// away and booted again from its slot up to its first frame.
+// The main scene with every default controller on: the time of one frame, and the heap
+// allocations of one steady frame (standing and walking) and of a show-hide cycle of each
+// view configuration that the game can build; and `load` and new runs of the program up to
+// their first frame. Every allocation of the program is counted
+// (the global operator new is replaced below); the counters report them per frame or per
+// cycle, and a steady game makes none.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "app/session/game_session.h"
+#include "engine/character/character_locomotion.h"
+#include "engine/core/enum_names.h"
+#include "game/framework/models_holder.h"
+#include "game/framework/view_config.h"
+#include "game/framework/views_system.h"
+#include "game/inventory/quantity_picker.h"
+#include "game/shell/question_popup.h"
 
 namespace {
 
-class BenchGame {
+std::size_t allocations = 0;  // NOLINT: the counter the replaced operator new keeps
+
+void* Allocate(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+// NOLINTBEGIN(readability-identifier-naming): the language's names
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  ++allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+// NOLINTEND(readability-identifier-naming)
+
+namespace {
+
+using Keldara::ViewConfigID;
+
+// A new game in a fresh save folder, booted into the main scene.
+class Game {
  public:
-  explicit BenchGame(const char* name)
-      : dir_(std::filesystem::temp_directory_path() / name), game_(Options(dir_)) {}
-  ~BenchGame() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  BenchGame(const BenchGame&) = delete;
-  BenchGame& operator=(const BenchGame&) = delete;
-
-  Keldara::GameSession& Game() { return game_; }
-
- private:
-  static Keldara::SessionOptions Options(const std::filesystem::path& dir) {
-    std::filesystem::remove_all(dir);
+  explicit Game(benchmark::State& state)
+      : dir_(std::filesystem::temp_directory_path() / "keldara-bench-session") {
+    std::filesystem::remove_all(dir_);
     Keldara::SessionOptions options;
     options.contentDir = KELDARA_SOURCE_DIR "/content";
-    options.saveDir = dir;
+    options.saveDir = dir_;
     options.newGame = true;
     options.echoLog = false;
     options.autoSaveSeconds = 0;
-    return options;
+    session_ = std::make_unique<Keldara::GameSession>(options);
+    std::string error;
+    if (!session_->Boot(error)) state.SkipWithError(error.c_str());
+    ok_ = error.empty();
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+  ~Game() {
+    session_.reset();
+    std::filesystem::remove_all(dir_);
   }
 
+  bool Ok() const { return ok_; }
+  Keldara::GameSession& Session() { return *session_; }
+  engine::character::CharacterLocomotion* Player() const {
+    const Keldara::ModelsHolder* holder = Keldara::ModelsHolder::Instance();
+    engine::GameObject* player = holder ? holder->playerGO : nullptr;
+    return player ? player->GetComponentInChildren<engine::character::CharacterLocomotion>(true)
+                  : nullptr;
+  }
+  // Fails the benchmark with the game's first error, if it logged any.
+  void ReportErrors(benchmark::State& state) {
+    for (const auto& entry : session_->GetEngine().GetLog().Entries()) {
+      if (entry.level == engine::LogLevel::Error) {
+        state.SkipWithError(entry.text.c_str());
+        return;
+      }
+    }
+  }
+
+ private:
   std::filesystem::path dir_;
-  Keldara::GameSession game_;
+  std::unique_ptr<Keldara::GameSession> session_;
+  bool ok_ = false;
 };
 
-void BM_MainSceneFrame(benchmark::State& state) {
-  BenchGame bench("keldara-bench-session");
-  std::string error;
-  if (!bench.Game().Boot(error)) {
-    state.SkipWithError(error.c_str());
+void MainSceneFrame(benchmark::State& state) {
+  Game game(state);
+  if (!game.Ok()) return;
+  game.Session().Frames(120);  // settled
+  std::size_t counted = 0;
+  for (auto _ : state) {
+    const std::size_t before = allocations;
+    game.Session().Frames(1);
+    counted += allocations - before;
+  }
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
+  game.ReportErrors(state);
+}
+BENCHMARK(MainSceneFrame);
+
+// The player walks forward ("Vertical" held) and is brought back every few seconds, with
+// the clock and the count stopped while it lands again.
+void MainSceneFrameWalking(benchmark::State& state) {
+  Game game(state);
+  if (!game.Ok()) return;
+  engine::character::CharacterLocomotion* player = game.Player();
+  if (!player) {
+    state.SkipWithError("there is no player");
     return;
   }
-  for (auto _ : state) bench.Game().Frames(1);
+  game.Session().Frames(120);
+  const glm::vec3 start = player->FeetPosition();
+  game.Session().Input().SetAxis("Vertical", 1);
+  game.Session().Frames(60);  // up to speed
+  std::size_t counted = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    if (++frames % 240 == 0) {
+      state.PauseTiming();
+      player->Teleport(start);
+      game.Session().Frames(60);
+      state.ResumeTiming();
+    }
+    const std::size_t before = allocations;
+    game.Session().Frames(1);
+    counted += allocations - before;
+  }
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
+  state.counters["moving"] = player->IsMoving() ? 1 : 0;
+  game.Session().Input().SetAxis("Vertical", 0);
+  game.ReportErrors(state);
 }
-BENCHMARK(BM_MainSceneFrame);
+BENCHMARK(MainSceneFrameWalking);
+
+// The data a configuration's controller needs, as the game gives it.
+Keldara::ViewData DataFor(ViewConfigID id) {
+  switch (id) {
+    case ViewConfigID::QuestionPopup:
+      return std::make_shared<Keldara::Views::QuestionPopupViewControllerData>(
+          "Increase the maximum carry weight for some coins?", "Yes", "No", [] {}, [] {});
+    case ViewConfigID::QuantityPickerPopup:
+      return std::make_shared<Keldara::QuantityPickerData>(7);
+    default:
+      return nullptr;
+  }
+}
+
+// One iteration shows and hides a view of every configuration the game can build (its
+// template and its controller class are there); the counter of each is its allocations per
+// cycle after two warm-up cycles.
+void ShowHideEveryView(benchmark::State& state) {
+  Game game(state);
+  if (!game.Ok()) return;
+  game.Session().Frames(60);
+  Keldara::ViewsSystem* views = Keldara::ViewsSystem::Instance();
+  const auto* registry =
+      game.Session().GetEngine().GetServices().Find<const Keldara::ViewsRegistry>();
+  if (!views || !registry) {
+    state.SkipWithError("there is no views system");
+    return;
+  }
+  struct Shown {
+    ViewConfigID id;
+    Keldara::ViewData data;
+    std::size_t counted = 0;
+  };
+  std::vector<Shown> configs;
+  for (const auto& [id, config] : Keldara::ViewsMapper::Datas()) {
+    const std::string* provided = views->viewsProvider[config.viewID];
+    const std::string name = provided ? *provided : engine::EnumName(config.viewID);
+    if (registry->FindTemplate(name) &&
+        (config.Controller.empty() || registry->FindController(config.Controller))) {
+      configs.push_back({id, DataFor(id)});
+    }
+  }
+  for (int warm = 0; warm < 2; ++warm) {
+    for (Shown& s : configs) views->Hide(views->Show(s.id, nullptr, s.data));
+  }
+  for (auto _ : state) {
+    for (Shown& s : configs) {
+      const std::size_t before = allocations;
+      views->Hide(views->Show(s.id, nullptr, s.data));
+      s.counted += allocations - before;
+    }
+  }
+  std::size_t total = 0;
+  for (const Shown& s : configs) {
+    total += s.counted;
+    state.counters[engine::EnumName(s.id)] = benchmark::Counter(
+        static_cast<double>(s.counted) / static_cast<double>(state.iterations()));
+  }
+  state.counters["configurations"] = static_cast<double>(configs.size());
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
+  game.ReportErrors(state);
+}
+BENCHMARK(ShowHideEveryView);
 
 // The console's `load`: the running game goes, the slot is read again and the loading scene
 // runs until the main scene's first frame is done.
 void BM_LoadToFirstFrame(benchmark::State& state) {
-  BenchGame bench("keldara-bench-load");
+  Game game(state);
+  if (!game.Ok()) return;
   std::string error;
-  if (!bench.Game().Boot(error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   for (auto _ : state) {
-    if (!bench.Game().Restart(error)) {
+    if (!game.Session().Restart(error)) {
       state.SkipWithError(error.c_str());
       return;
     }
-    bench.Game().Frames(1);
+    game.Session().Frames(1);
   }
 }
 BENCHMARK(BM_LoadToFirstFrame)->Unit(benchmark::kMillisecond);

@@ -142,8 +142,9 @@ std::optional<float> SwimAbility::DepthAt(const CharacterLocomotion& locomotion)
   // surface first.
   const glm::vec3 top = locomotion.CapsuleTop() + glm::vec3(0.0F, locomotion.Radius(), 0.0F);
   std::optional<float> surface;
-  for (const physics::Collider* water :
-       world->OverlapCapsule(feet, top, 0.05F, waterLayerMask, physics::QueryTriggers::Collide)) {
+  world->OverlapCapsule(feet, top, 0.05F, waters_,
+                        {waterLayerMask, physics::QueryTriggers::Collide, nullptr});
+  for (const physics::Collider* water : waters_) {
     if (!water->IsTrigger()) continue;
     const float y = water->Bounds().max.y;
     if (!surface || y > *surface) surface = y;

@@ -26,6 +26,10 @@
 #include "engine/core/type_registry.h"
 #include "engine/physics/layers.h"
 
+namespace engine::physics {
+class Collider;
+}  // namespace engine::physics
+
 namespace engine::character {
 
 class CharacterLocomotion;
@@ -104,7 +108,9 @@ class Ability {
   virtual void Started(CharacterLocomotion& locomotion) { (void)locomotion; }
   virtual void Stopped(CharacterLocomotion& locomotion) { (void)locomotion; }
   // Each physics step: whether an inactive ability starts by itself, whether an active one
-  // ends, and the work of an active one.
+  // ends, and the work of an active one. Starting by itself depends only on the character
+  // and the colliders around it: a character standing still where nothing changes skips
+  // its steps, these checks too.
   virtual bool StartsByItself(const CharacterLocomotion& locomotion) const {
     (void)locomotion;
     return false;
@@ -193,6 +199,9 @@ class SwimAbility final : public Ability {
   bool StartsByItself(const CharacterLocomotion& locomotion) const override;
   bool EndsByItself(const CharacterLocomotion& locomotion) const override;
   void Step(CharacterLocomotion& locomotion, float dt) override;
+
+ private:
+  mutable std::vector<physics::Collider*> waters_;  // query buffer of DepthAt
 };
 
 // Uses the item in hand (see held_items.h): active from the start of its use animation to

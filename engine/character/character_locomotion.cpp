@@ -16,6 +16,10 @@ constexpr float kTiny = 1e-5F;
 // Depenetration rounds: each pushes out of everything touching, and a push may press the
 // capsule into something else.
 constexpr int kDepenetrationRounds = 4;
+// A step that moves the feet less than this counts as ending where it began.
+constexpr float kRestTolerance = 1e-4F;
+// Room around the capsule that a standing character's step looks into.
+constexpr float kRestMargin = 0.1F;
 
 glm::vec3 ClosestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p) {
   const glm::vec3 ab = b - a;
@@ -48,12 +52,19 @@ CharacterLocomotion::CharacterLocomotion() {
   ReceiveSteps(kPhysicsStep);
 }
 
+void CharacterLocomotion::FindCollider() {
+  physics::CapsuleCollider* c = Object().GetComponent<physics::CapsuleCollider>();
+  collider_ = c ? c->Handle<physics::CapsuleCollider>() : Ref<physics::CapsuleCollider>();
+}
+
 void CharacterLocomotion::OnCreated() {
+  FindCollider();
   if (!Collider()) {
     auto* capsule = Object().AddComponent<physics::CapsuleCollider>();
     capsule->SetRadius(radius);
     capsule->SetHeight(std::max(height, 2 * radius));
     capsule->SetCenter({0.0F, std::max(height, 2 * radius) / 2, 0.0F});
+    collider_ = capsule->Handle<physics::CapsuleCollider>();
   }
   if (!Object().GetComponent<physics::RigidBody>()) {
     Object().AddComponent<physics::RigidBody>()->SetKinematic(true);
@@ -65,7 +76,10 @@ void CharacterLocomotion::OnCreated() {
 void CharacterLocomotion::OnEnabled() {
   world_ = physics::PhysicsWorld::Find(GetEngine());
   if (!world_) GetEngine().GetLog().Error("CharacterLocomotion: there is no physics world");
+  if (!Collider()) FindCollider();
   fallTop_ = FeetPosition().y;
+  lastFeet_ = FeetPosition();
+  rest_.valid = atRest_ = false;
 }
 
 void CharacterLocomotion::OnDisabled() {
@@ -76,6 +90,7 @@ void CharacterLocomotion::OnDisabled() {
   velocity_ = horizontalVelocity_ = glm::vec3(0.0F);
   verticalVelocity_ = 0;
   moving_ = false;
+  rest_.valid = atRest_ = false;
 }
 
 // ---- input and state ----
@@ -132,6 +147,8 @@ void CharacterLocomotion::Teleport(const glm::vec3& position, const glm::quat& r
   moving_ = false;
   groundNormal_ = kUp;
   fallTop_ = position.y;
+  lastFeet_ = position;
+  rest_.valid = atRest_ = false;
   if (world_) world_->SyncTransforms();
 }
 
@@ -156,6 +173,7 @@ bool CharacterLocomotion::TryStartAbility(Ability& ability) {
   if (ability.active_ || !ability.enabled_ || !IsActiveAndEnabled()) return false;
   if (ability.owner_ != this || !ability.CanStart(*this)) return false;
   ability.active_ = true;
+  ++abilityChanges_;
   ability.Started(*this);
   OnAbilityChanged.Invoke(ability, true);
   return true;
@@ -164,6 +182,7 @@ bool CharacterLocomotion::TryStartAbility(Ability& ability) {
 bool CharacterLocomotion::TryStopAbility(Ability& ability) {
   if (!ability.active_) return false;
   ability.active_ = false;
+  ++abilityChanges_;
   ability.Stopped(*this);
   OnAbilityChanged.Invoke(ability, false);
   return true;
@@ -203,10 +222,6 @@ void CharacterLocomotion::UpdateAbilities(float dt) {
 
 // ---- geometry and queries ----
 
-physics::CapsuleCollider* CharacterLocomotion::Collider() const {
-  return Object().GetComponent<physics::CapsuleCollider>();
-}
-
 float CharacterLocomotion::Radius() const {
   const physics::CapsuleCollider* c = Collider();
   return c ? c->Radius() : radius;
@@ -219,9 +234,10 @@ float CharacterLocomotion::Height() const {
 
 CharacterLocomotion::Capsule CharacterLocomotion::CapsuleAt(const glm::vec3& feet) const {
   const physics::CapsuleCollider* c = Collider();
-  const glm::vec3 centre = feet + (c ? c->Center() : glm::vec3(0.0F, Height() / 2, 0.0F));
-  const float r = Radius();
-  const float half = Height() / 2 - r;
+  const float r = c ? c->Radius() : radius;
+  const float h = c ? std::max(c->Height(), 2 * c->Radius()) : std::max(height, 2 * radius);
+  const glm::vec3 centre = feet + (c ? c->Center() : glm::vec3(0.0F, h / 2, 0.0F));
+  const float half = h / 2 - r;
   return {centre - kUp * half, centre + kUp * half, r};
 }
 
@@ -246,6 +262,10 @@ physics::LayerMask CharacterLocomotion::QueryMask() const {
                                          : collisionMask & ~physics::LayerBit(layer);
 }
 
+physics::QueryParams CharacterLocomotion::QueryParams() const {
+  return {QueryMask(), physics::QueryTriggers::Ignore, &Object()};
+}
+
 bool CharacterLocomotion::Walkable(const glm::vec3& normal) const {
   return normal.y >= std::cos(glm::radians(std::clamp(slopeLimit, 0.0F, 89.0F))) - kTiny;
 }
@@ -255,23 +275,22 @@ std::optional<CharacterLocomotion::GroundHit> CharacterLocomotion::Sweep(const g
                                                                          const glm::vec3& direction,
                                                                          float distance) const {
   if (!world_ || distance <= kTiny) return std::nullopt;
-  for (const physics::RaycastHit& hit : world_->SphereCastAll(
-           from, radius, direction, distance, QueryMask(), physics::QueryTriggers::Ignore)) {
-    if (hit.collider && !IsOwn(*hit.collider)) {
-      return GroundHit{hit.distance, hit.normal, hit.point};
-    }
+  // The nearest hit that is not the character's own: its colliders are left out.
+  if (!world_->SphereCast(from, radius, direction, distance, probe_, QueryParams()) ||
+      !probe_.collider) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return GroundHit{probe_.distance, probe_.normal, probe_.point, probe_.collider};
 }
 
-glm::vec3 CharacterLocomotion::Depenetrate(glm::vec3 feet, std::vector<glm::vec3>* normals) const {
+glm::vec3 CharacterLocomotion::Depenetrate(glm::vec3 feet, std::vector<glm::vec3>* normals) {
   if (!world_) return feet;
+  const physics::QueryParams params = QueryParams();
   for (int round = 0; round < kDepenetrationRounds; ++round) {
     const Capsule capsule = CapsuleAt(feet);
     bool pushed = false;
-    for (physics::Collider* c :
-         world_->OverlapCapsule(capsule.bottom, capsule.top, capsule.radius, QueryMask(),
-                                physics::QueryTriggers::Ignore)) {
+    world_->OverlapCapsule(capsule.bottom, capsule.top, capsule.radius, overlaps_, params);
+    for (physics::Collider* c : overlaps_) {
       if (IsOwn(*c)) continue;
       const Capsule now = CapsuleAt(feet);
       // Nearest points of the capsule's axis and the shape, by alternating projections.
@@ -297,6 +316,7 @@ glm::vec3 CharacterLocomotion::Depenetrate(glm::vec3 feet, std::vector<glm::vec3
       feet += normal * (now.radius - distance + skinWidth * 0.5F);
       if (normals) normals->push_back(normal);
       pushed = true;
+      ++pushes_;
     }
     if (!pushed) break;
   }
@@ -308,9 +328,99 @@ glm::vec3 CharacterLocomotion::Depenetrate(glm::vec3 feet, std::vector<glm::vec3
 void CharacterLocomotion::OnPhysicsStep() {
   const float dt = GetTime().fixedDeltaTime;
   if (!world_ || !(dt > 0)) return;
+  atRest_ = AtRest();
+  if (atRest_) {
+    // The step would end where it began, with the same state.
+    velocity_ = glm::vec3(0.0F);
+    moving_ = false;
+    return;
+  }
+  rest_.valid = false;
+  const glm::vec3 start = FeetPosition();
+  const bool wasGrounded = grounded_ && !leaveGround_;
+  const std::uintptr_t abilitiesBefore = Inputs().abilities;
+  const std::uint32_t changesBefore = abilityChanges_;
   UpdateAbilities(dt);
+  if (followsAgent) {
+    FollowGround(dt);
+    return;
+  }
   UpdateVelocity(dt);
+  pushes_ = 0;
   Move(dt);
+  NoteRest(start, wasGrounded,
+           abilityChanges_ != changesBefore || Inputs().abilities != abilitiesBefore);
+}
+
+// ---- standing still ----
+
+CharacterLocomotion::StepInputs CharacterLocomotion::Inputs() const {
+  std::uintptr_t abilityKey = abilities.size();
+  for (const auto& a : abilities) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(a.get());  // NOLINT: only compared
+    abilityKey = abilityKey * 31 + (bits ^ (a && a->enabled_ ? 1U : 0U));
+  }
+  return {FeetPosition(), verticalVelocity_, CapsuleAt(FeetPosition()),
+          stepHeight,     slopeLimit,        groundSnapDistance,
+          skinWidth,      maxFallSpeed,      QueryMask(),
+          abilityKey};
+}
+
+bool CharacterLocomotion::StandsStill() const {
+  if (!grounded_ || leaveGround_ || followsAgent) return false;
+  if (moveInput_ != glm::vec2(0.0F) || horizontalVelocity_ != glm::vec3(0.0F)) return false;
+  return std::none_of(abilities.begin(), abilities.end(),
+                      [](const auto& a) { return a && a->active_; });
+}
+
+bool CharacterLocomotion::AtRest() const {
+  if (!rest_.valid || !StandsStill()) return false;
+  const physics::Collider* ground = rest_.ground.Get();
+  if (!ground || !ground->IsInWorld() || physics::PhysicsWorld::StampOf(*ground) > rest_.stamp) {
+    return false;
+  }
+  if (!(Inputs() == rest_.inputs)) return false;
+  // What the step's sweeps, pushes and probes could reach: the capsule lifted by a step,
+  // down to below the snap, and around it.
+  const Capsule& c = rest_.inputs.capsule;
+  const float dt = GetTime().fixedDeltaTime;
+  const glm::vec3 side(c.radius + skinWidth + kRestMargin, 0.0F,
+                       c.radius + skinWidth + kRestMargin);
+  const float below = c.radius + groundSnapDistance + skinWidth + kRestMargin +
+                      std::max(-verticalVelocity_ * dt, 0.0F);
+  const float above = 2 * c.radius + std::max(stepHeight, 0.0F) + skinWidth + kRestMargin;
+  return !world_->ChangedSince(rest_.stamp, glm::min(c.bottom, c.top) - side - kUp * below,
+                               glm::max(c.bottom, c.top) + side + kUp * above, physics::kAllLayers,
+                               &Object());
+}
+
+void CharacterLocomotion::NoteRest(const glm::vec3& start, bool wasGrounded,
+                                   bool abilitiesChanged) {
+  const glm::vec3 feet = FeetPosition();
+  if (!wasGrounded || abilitiesChanged || pushes_ != 0 || !groundCollider_ || !StandsStill() ||
+      glm::length(feet - start) > kRestTolerance) {
+    return;
+  }
+  rest_.valid = true;
+  rest_.inputs = Inputs();
+  rest_.stamp = world_->CurrentStamp();
+  rest_.ground = groundCollider_->Handle<physics::Collider>();
+}
+
+void CharacterLocomotion::FollowGround(float dt) {
+  const glm::vec3 feet = FeetPosition();
+  const bool wasGrounded = grounded_;
+  const float r = Radius();
+  // From a little above the feet, so ground the agent put the feet on counts.
+  const float reach = groundSnapDistance + skinWidth;
+  const glm::vec3 from = CapsuleAt(feet).bottom + kUp * skinWidth;
+  const auto hit = Sweep(from, r, -kUp, reach + skinWidth);
+  grounded_ = hit && Walkable(hit->normal);
+  groundNormal_ = hit ? hit->normal : kUp;
+  verticalVelocity_ = grounded_ ? 0.0F : verticalVelocity_;
+  // The agent moved the feet since the last step; the velocity is what it did.
+  FinishStep(lastFeet_, wasGrounded, dt);
+  lastFeet_ = feet;
 }
 
 void CharacterLocomotion::UpdateVelocity(float dt) {
@@ -329,6 +439,7 @@ void CharacterLocomotion::Move(float dt) {
   const glm::vec3 start = FeetPosition();
   const bool wasGrounded = grounded_ && !leaveGround_;
   if (leaveGround_) grounded_ = false;
+  groundCollider_ = nullptr;
   leaveGround_ = false;
   const glm::vec3 keptVelocity = horizontalVelocity_;
   const float keptVertical = verticalVelocity_;
@@ -345,6 +456,7 @@ void CharacterLocomotion::Move(float dt) {
 
   glm::vec3 feet = attempt.feet;
   grounded_ = attempt.ground && attempt.walkable;
+  groundCollider_ = grounded_ ? attempt.groundCollider : nullptr;
   groundNormal_ = attempt.ground ? attempt.normal : kUp;
   if (grounded_) {
     verticalVelocity_ = std::min(verticalVelocity_, 0.0F);
@@ -390,6 +502,7 @@ CharacterLocomotion::Attempt CharacterLocomotion::MoveOnce(const glm::vec3& star
     out.feet = feet - kUp * moved;
     out.ground = true;
     out.normal = hit->normal;
+    out.groundCollider = hit->collider;
     out.walkable = Walkable(hit->normal);
     if (!out.walkable && hit->point.y <= start.y + stepHeight + skinWidth) {
       // The capsule's round bottom meets the edge of a ledge at a slant; what counts is the
@@ -412,12 +525,11 @@ std::optional<glm::vec3> CharacterLocomotion::LedgeTop(const glm::vec3& feet,
   if (glm::length(outward) < kTiny) return std::nullopt;
   outward = glm::normalize(outward) * 0.02F;
   const glm::vec3 from = contact + outward + kUp * 0.05F;
-  for (const physics::RaycastHit& hit :
-       world_->RaycastAll(from, -kUp, 0.1F, QueryMask(), physics::QueryTriggers::Ignore)) {
-    if (!hit.collider || IsOwn(*hit.collider)) continue;
-    if (Walkable(hit.normal)) return hit.normal;
+  // The nearest hit that is not the character's own decides.
+  if (!world_->Raycast(from, -kUp, 0.1F, probe_, QueryParams()) || !probe_.collider) {
     return std::nullopt;
   }
+  if (Walkable(probe_.normal)) return probe_.normal;
   return std::nullopt;
 }
 

@@ -16,14 +16,21 @@
 //      slope. Ground steeper than the slope limit does not hold the character: it slides.
 //   4. Leaving the ground starts a fall whose height is counted from the highest point
 //      reached; landing reports that height.
+// A character that stands still on the ground while nothing around it changes (no move
+// input, no active ability, the ground and everything near it where they were, the same
+// settings) keeps its place without any query: such a step would end where it began.
+// With `followsAgent`, something else (a navigation agent) moves the object, and each step
+// only follows the ground under it: one probe down, for the grounded state, falls and
+// landings.
 // Solid colliders on the collision mask block it; triggers and the character's own
-// colliders never do. A character on a layer of its own (the player's layer) leaves that
-// layer out of its queries, which spares them its own capsule; one on the default layer
-// moves the same, at a higher cost.
+// colliders never do. The queries leave the character's own colliders out before
+// any shape test, and a character on a layer of its own (the player's layer) also leaves
+// that layer out.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +63,7 @@ class CharacterLocomotion final : public Component {
   float maxFallSpeed = 50;          // metres per second
   float movingSpeed = 0.2F;         // horizontal speed above which the character moves
   physics::LayerMask collisionMask = physics::kAllLayers;
+  bool followsAgent = false;  // moved by something else; see above
 
   CharacterLocomotion();
 
@@ -68,6 +76,8 @@ class CharacterLocomotion final : public Component {
 
   glm::vec3 Velocity() const { return velocity_; }
   bool IsGrounded() const { return grounded_; }
+  // Whether the last step was skipped: the character stood still where nothing changed.
+  bool IsAtRest() const { return atRest_; }
   bool IsMoving() const { return moving_; }
   // The normal of the ground stood on (straight up in the air).
   glm::vec3 GroundNormal() const { return groundNormal_; }
@@ -150,11 +160,13 @@ class CharacterLocomotion final : public Component {
     glm::vec3 bottom{0.0F};  // sphere centres
     glm::vec3 top{0.0F};
     float radius = 0.5F;
+    bool operator==(const Capsule&) const = default;
   };
   struct GroundHit {
     float distance = 0;  // how far the sweep went before touching
     glm::vec3 normal{0.0F, 1.0F, 0.0F};
     glm::vec3 point{0.0F};
+    physics::Collider* collider = nullptr;
   };
   // Where one way of moving ends: the feet, and the ground found under them.
   struct Attempt {
@@ -163,6 +175,25 @@ class CharacterLocomotion final : public Component {
     bool walkable = false;
     glm::vec3 normal{0.0F, 1.0F, 0.0F};
     float slide = 0;  // fall left over on steep ground
+    physics::Collider* groundCollider = nullptr;
+  };
+  // What a step of a character standing still depends on besides the world around it.
+  struct StepInputs {
+    glm::vec3 feet{0.0F};
+    float verticalVelocity = 0;
+    Capsule capsule;
+    float stepHeight = 0, slopeLimit = 0, groundSnapDistance = 0, skinWidth = 0;
+    float maxFallSpeed = 0;
+    physics::LayerMask mask = 0;
+    std::uintptr_t abilities = 0;  // which abilities there are and which are enabled
+    bool operator==(const StepInputs&) const = default;
+  };
+  // A step that ended where it began, on ground that held, with nothing pushing.
+  struct Rest {
+    bool valid = false;
+    StepInputs inputs;
+    physics::ChangeStamp stamp = 0;  // the world as the step saw it
+    Ref<physics::Collider> ground;
   };
 
   static bool IsActive(const Ability& ability);
@@ -176,18 +207,26 @@ class CharacterLocomotion final : public Component {
   glm::vec3 MoveSideways(glm::vec3 position, const glm::vec3& displacement);
   void FinishStep(const glm::vec3& start, bool wasGrounded, float dt);
 
-  physics::CapsuleCollider* Collider() const;
+  physics::CapsuleCollider* Collider() const { return collider_.Get(); }
+  void FindCollider();
   Capsule CapsuleAt(const glm::vec3& feet) const;
+  StepInputs Inputs() const;
+  bool StandsStill() const;
+  // Whether the step can be skipped: see Rest.
+  bool AtRest() const;
+  void NoteRest(const glm::vec3& start, bool wasGrounded, bool abilitiesChanged);
+  void FollowGround(float dt);
   bool IsOwn(const physics::Collider& collider) const;
   // The collision mask less the character's own layer (unless that is the default layer).
   physics::LayerMask QueryMask() const;
+  physics::QueryParams QueryParams() const;
   bool Walkable(const glm::vec3& normal) const;
   // The first solid collider a sphere meets along `direction` within `distance`.
   std::optional<GroundHit> Sweep(const glm::vec3& from, float radius, const glm::vec3& direction,
                                  float distance) const;
   // Pushes the capsule at `feet` out of the solid colliders it overlaps; the normals of the
   // pushes are added to `normals` when given.
-  glm::vec3 Depenetrate(glm::vec3 feet, std::vector<glm::vec3>* normals) const;
+  glm::vec3 Depenetrate(glm::vec3 feet, std::vector<glm::vec3>* normals);
 
   physics::PhysicsWorld* world_ = nullptr;
   glm::vec2 moveInput_{0.0F};
@@ -201,6 +240,17 @@ class CharacterLocomotion final : public Component {
   glm::vec3 groundNormal_{0.0F, 1.0F, 0.0F};
   float fallTop_ = 0;                   // highest feet height of the current fall
   std::vector<glm::vec3> wallNormals_;  // scratch of the sideways move
+  Ref<physics::CapsuleCollider> collider_;
+  // Query buffers, kept so that steps allocate nothing.
+  mutable physics::RaycastHit probe_;
+  std::vector<physics::Collider*> overlaps_;
+  int pushes_ = 0;                               // depenetration pushes in the current step
+  physics::Collider* groundCollider_ = nullptr;  // what the current step ended on
+  Rest rest_;
+  bool atRest_ = false;
+  glm::vec3 lastFeet_{0.0F};
+  std::uint32_t abilityChanges_ =
+      0;  // starts and stops so far  // where a step that follows an agent found the feet
 };
 
 }  // namespace engine::character

@@ -54,7 +54,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
 bool QueryFilter::Accepts(const btCollisionObject* object) const {
   const ColliderEntry* e = EntryOf(object);
   if (!e || (e->trigger && !triggers)) return false;
-  return InMask(mask, LayerOf(*e->collider));
+  if (!InMask(mask, LayerOf(*e->collider))) return false;
+  if (ignore) {
+    for (const GameObject* o = &e->collider->Object(); o; o = o->Parent()) {
+      if (o == ignore) return false;
+    }
+  }
+  return true;
 }
 
 bool WorldImpl::ShouldPair(const ColliderEntry& a, const ColliderEntry& b) const {
@@ -109,6 +115,7 @@ BodyKind WorldImpl::KindFor(const Collider& collider, const RigidBody* body) con
 void WorldImpl::AddToWorld(ColliderEntry& entry) {
   btRigidBody& o = *entry.object;
   world.addRigidBody(&o);
+  Changed(entry);
   switch (entry.kind) {
     case BodyKind::Static:
       // Keeps static colliders out of the per-step bounds update.
@@ -162,6 +169,7 @@ void WorldImpl::CreateObject(ColliderEntry& entry) {
 
 void WorldImpl::DestroyObject(ColliderEntry& entry, bool wakeTouching) {
   if (!entry.object) return;
+  Changed(entry);
   if (wakeTouching) WakeTouching(entry.object.get());
   world.removeRigidBody(entry.object.get());
   entry.object.reset();
@@ -342,6 +350,7 @@ void WorldImpl::RebuildBody(RigidBody& body) {
 // ---- stepping ----
 
 void WorldImpl::PushPose(ColliderEntry& entry, const Pose& pose) {
+  Changed(entry);
   entry.lastPosition = pose.position;
   entry.lastRotation = pose.rotation;
   btRigidBody& o = *entry.object;
@@ -385,6 +394,7 @@ void WorldImpl::WriteBack() {
     transform.SetPosition(ToGlm(t.getOrigin()) - rotation * offset);
     // What the transform reads back, so the next step does not mistake it for a move.
     const Pose after = ObjectPose(object);
+    if (after.position != e.lastPosition || after.rotation != e.lastRotation) Changed(e);
     e.lastPosition = after.position;
     e.lastRotation = after.rotation;
   }
@@ -656,6 +666,37 @@ void PhysicsWorld::Step(float seconds) {
 
 void PhysicsWorld::SyncTransforms() {
   impl_->SyncTransforms();
+}
+
+ChangeStamp PhysicsWorld::CurrentStamp() const {
+  return impl_->stamp;
+}
+
+ChangeStamp PhysicsWorld::StampOf(const Collider& collider) {
+  return collider.entry_ ? collider.entry_->changed : 0;
+}
+
+namespace {
+// Whether any accepted proxy in a box changed after a stamp; stops at the first.
+struct ChangedInBox final : btBroadphaseAabbCallback {
+  ChangedInBox(QueryFilter f, ChangeStamp s) : filter(f), since(s) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (filter.Accepts(object) && EntryOf(object)->changed > since) found = true;
+    return !found;
+  }
+  QueryFilter filter;
+  ChangeStamp since;
+  bool found = false;
+};
+}  // namespace
+
+bool PhysicsWorld::ChangedSince(ChangeStamp since, const glm::vec3& boxMin, const glm::vec3& boxMax,
+                                LayerMask mask, const GameObject* ignore) const {
+  if (impl_->stamp <= since) return false;
+  ChangedInBox callback({mask, true, ignore}, since);
+  impl_->broadphase.aabbTest(ToBt(boxMin), ToBt(boxMax), callback);
+  return callback.found;
 }
 
 std::size_t PhysicsWorld::ColliderCount() const {

@@ -58,6 +58,18 @@ struct RaycastHit {
 // Rays and casts longer than this are cut to it.
 inline constexpr float kMaxQueryDistance = 100000.0F;
 
+// What a query may report, for the forms that fill a caller's buffer.
+struct QueryParams {
+  LayerMask mask = kDefaultRaycastLayers;
+  QueryTriggers triggers = QueryTriggers::UseWorldDefault;
+  // Colliders on this object or below it are left out (a character's own capsule).
+  const GameObject* ignore = nullptr;
+};
+
+// A count of changes to the world: every collider added, rebuilt, moved or removed takes
+// the next value. See `PhysicsWorld::ChangedSince`.
+using ChangeStamp = std::uint64_t;
+
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(Engine& engine);
@@ -90,6 +102,10 @@ class PhysicsWorld {
   // Pushes colliders whose transforms moved since the last step to the world now.
   void SyncTransforms();
 
+  // Queries come in two forms: one that answers a new vector (for tools and tests), and one
+  // that fills a buffer the caller keeps (cleared first), which allocates nothing once the
+  // buffer has grown to its usual size. Game code steps with the second.
+
   // The nearest hit along the ray within `maxDistance`.
   std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                     float maxDistance = kMaxQueryDistance,
@@ -100,13 +116,18 @@ class PhysicsWorld {
                                      float maxDistance = kMaxQueryDistance,
                                      LayerMask mask = kDefaultRaycastLayers,
                                      QueryTriggers triggers = QueryTriggers::UseWorldDefault) const;
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+               RaycastHit& hit, const QueryParams& params) const;
+  std::size_t RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                         std::vector<RaycastHit>& hits, const QueryParams& params) const;
   // The nearest hit on the segment from `start` to `end`.
   std::optional<RaycastHit> Linecast(const glm::vec3& start, const glm::vec3& end,
                                      LayerMask mask = kDefaultRaycastLayers,
                                      QueryTriggers triggers = QueryTriggers::UseWorldDefault) const;
   // The first collider a sphere meets when swept along the ray; `distance` is how far the
   // sphere's centre travelled and `point` is the contact. Colliders the sphere already
-  // overlaps at the start are not reported.
+  // overlaps at the start are not reported, except height fields and meshes, which count at
+  // distance 0 when the sphere moves into them.
   std::optional<RaycastHit> SphereCast(
       const glm::vec3& origin, float radius, const glm::vec3& direction,
       float maxDistance = kMaxQueryDistance, LayerMask mask = kDefaultRaycastLayers,
@@ -115,6 +136,11 @@ class PhysicsWorld {
       const glm::vec3& origin, float radius, const glm::vec3& direction,
       float maxDistance = kMaxQueryDistance, LayerMask mask = kDefaultRaycastLayers,
       QueryTriggers triggers = QueryTriggers::UseWorldDefault) const;
+  bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                  float maxDistance, RaycastHit& hit, const QueryParams& params) const;
+  std::size_t SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                            float maxDistance, std::vector<RaycastHit>& hits,
+                            const QueryParams& params) const;
 
   // Colliders touching or inside the shape, each once, in no particular order.
   std::vector<Collider*> OverlapSphere(
@@ -128,6 +154,25 @@ class PhysicsWorld {
                                     const glm::quat& rotation = glm::quat(1.0F, 0.0F, 0.0F, 0.0F),
                                     LayerMask mask = kAllLayers,
                                     QueryTriggers triggers = QueryTriggers::UseWorldDefault) const;
+  std::size_t OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& found,
+                            const QueryParams& params) const;
+  std::size_t OverlapCapsule(const glm::vec3& point0, const glm::vec3& point1, float radius,
+                             std::vector<Collider*>& found, const QueryParams& params) const;
+  std::size_t OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                         const glm::quat& rotation, std::vector<Collider*>& found,
+                         const QueryParams& params) const;
+
+  // The stamp of the latest change.
+  ChangeStamp CurrentStamp() const;
+  // Whether a collider whose bounds touch the box, on the mask and not on or below
+  // `ignore`, was added, rebuilt or moved after `since`. A broadphase look-up only: it lets
+  // something that stands still skip its queries while nothing around it changes. A
+  // collider that left the box or the world is not seen here; callers keep a handle on
+  // what they depend on.
+  bool ChangedSince(ChangeStamp since, const glm::vec3& boxMin, const glm::vec3& boxMax,
+                    LayerMask mask, const GameObject* ignore) const;
+  // The stamp of the collider's latest change (0 for one outside the world).
+  static ChangeStamp StampOf(const Collider& collider);
 
   std::size_t ColliderCount() const;
   std::size_t SimulatedBodyCount() const;

@@ -59,6 +59,7 @@ struct ColliderEntry {
   glm::vec3 lastPosition{0.0F};  // object pose last pushed or written back
   glm::quat lastRotation{1.0F, 0.0F, 0.0F, 0.0F};
   glm::vec3 velocityBeforeStep{0.0F};  // dynamic bodies: what contacts that began saw
+  ChangeStamp changed = 0;             // when it last joined the world or moved
 };
 
 ColliderEntry* EntryOf(const btCollisionObject* object);
@@ -74,6 +75,7 @@ glm::vec3 ClosestOnConcave(const btConcaveShape& shape, const btTransform& trans
 struct QueryFilter {
   LayerMask mask = kAllLayers;
   bool triggers = true;
+  const GameObject* ignore = nullptr;  // this object and its children
   bool Accepts(const btCollisionObject* object) const;
 };
 
@@ -136,6 +138,7 @@ struct WorldImpl {
   bool LayersCollide(int a, int b) const { return InMask(collisionMatrix[a], b); }
   // The Bullet transform of a collider's shape for an object pose.
   static btTransform ShapeTransform(const Collider& collider, const Pose& pose);
+  QueryFilter FilterFor(const QueryParams& params) const;
   bool AcceptsTriggers(QueryTriggers triggers) const {
     return triggers == QueryTriggers::UseWorldDefault ? queriesHitTriggers
                                                       : triggers == QueryTriggers::Collide;
@@ -161,6 +164,9 @@ struct WorldImpl {
   std::vector<PendingContact> pending;
   std::vector<RigidBody*> bodies;  // live bodies, bound to a collider or not
   Subscription stepHook;
+  ChangeStamp stamp = 0;  // the latest change
+
+  void Changed(ColliderEntry& entry) { entry.changed = ++stamp; }
 
   void CreateObject(ColliderEntry& entry);
   void DestroyObject(ColliderEntry& entry, bool wakeTouching);

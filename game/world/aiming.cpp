@@ -72,8 +72,8 @@ std::optional<AimResult> RaycastManager::RayAim(const phys::PhysicsWorld& world,
                                                 const glm::vec3& direction) const {
   const auto triggers = hitTriggers ? phys::QueryTriggers::Collide : phys::QueryTriggers::Ignore;
   // The eye sits inside the player's own body, which the ray passes through.
-  for (const phys::RaycastHit& hit :
-       world.RaycastAll(origin, direction, distance, rayCastMask, triggers)) {
+  world.RaycastAll(origin, direction, distance, hits_, {rayCastMask, triggers, nullptr});
+  for (const phys::RaycastHit& hit : hits_) {
     if (!hit.collider || IsPlayers(*hit.collider)) continue;
     if (!phys::InMask(targetMask, hit.collider->Object().Layer()))
       return std::nullopt;  // an obstacle
@@ -85,8 +85,9 @@ std::optional<AimResult> RaycastManager::RayAim(const phys::PhysicsWorld& world,
 AimResult RaycastManager::CapsuleAim(const phys::PhysicsWorld& world, const glm::vec3& origin,
                                      const glm::vec3& direction) const {
   const auto triggers = hitTriggers ? phys::QueryTriggers::Collide : phys::QueryTriggers::Ignore;
-  std::vector<phys::Collider*> found = world.OverlapCapsule(origin, origin + direction * distance,
-                                                            overlaRadius, targetMask, triggers);
+  std::vector<phys::Collider*>& found = found_;
+  world.OverlapCapsule(origin, origin + direction * distance, overlaRadius, found,
+                       {targetMask, triggers, nullptr});
   std::erase_if(found, [](const phys::Collider* c) { return !c || IsPlayers(*c); });
 
   struct Candidate {

@@ -10,17 +10,14 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/physics_world.h"
 #include "game/framework/models_holder.h"
-
-namespace engine::physics {
-class Collider;
-class PhysicsWorld;
-}  // namespace engine::physics
 
 namespace Keldara {
 
@@ -92,6 +89,10 @@ class RaycastManager : public engine::Component {
                                   const glm::vec3& origin, const glm::vec3& direction) const;
   AimResult CapsuleAim(const engine::physics::PhysicsWorld& world, const glm::vec3& origin,
                        const glm::vec3& direction) const;
+
+  // Query buffers, kept so that aiming allocates nothing frame after frame.
+  mutable std::vector<engine::physics::RaycastHit> hits_;
+  mutable std::vector<engine::physics::Collider*> found_;
 };
 
 void RegisterAimingTypes(engine::TypeRegistry& types);

@@ -43,22 +43,35 @@ ViewConfigID CursorViewConfig(InteractionObjectID id) {
 
 namespace {
 
-// The cursor's record for the kind; none for the kinds whose cursor takes no data.
-ViewData CursorData(InteractionObjectID id, InteractionObject* object) {
+template <typename D>
+ViewData Refill(std::shared_ptr<Views::InteractionCursorData>& record, InteractionObject* object) {
+  if (!record) {
+    record = std::make_shared<D>(object);
+  } else {
+    record->interactionObject =
+        object ? object->Handle<InteractionObject>() : engine::Ref<InteractionObject>();
+  }
+  return record;
+}
+
+// The cursor's record for the kind, made on the kind's first show and refilled after; none
+// for the kinds whose cursor takes no data.
+ViewData CursorData(InteractionObjectID id, InteractionObject* object,
+                    std::shared_ptr<Views::InteractionCursorData>& record) {
   using namespace Views;  // NOLINT(google-build-using-namespace): the records of one table
   switch (id) {
     case InteractionObjectID::Pickup:
-      return std::make_shared<const PickupCursorDataViewController>(object);
+      return Refill<PickupCursorDataViewController>(record, object);
     case InteractionObjectID::Loot:
-      return std::make_shared<const LootCursorDataViewController>(object);
+      return Refill<LootCursorDataViewController>(record, object);
     case InteractionObjectID::CraftMachine:
-      return std::make_shared<const CraftMachineCursorDataViewController>(object);
+      return Refill<CraftMachineCursorDataViewController>(record, object);
     case InteractionObjectID::Sleep:
-      return std::make_shared<const SleepCursorDataViewController>(object);
+      return Refill<SleepCursorDataViewController>(record, object);
     case InteractionObjectID::ActivateByItems:
-      return std::make_shared<const ActivateByItemsCursorDataViewController>(object);
+      return Refill<ActivateByItemsCursorDataViewController>(record, object);
     case InteractionObjectID::MainQuest:
-      return std::make_shared<const MainQuestInteractableCursorDataViewController>(object);
+      return Refill<MainQuestInteractableCursorDataViewController>(record, object);
     case InteractionObjectID::DungeonEntrance:
     case InteractionObjectID::None:
       break;
@@ -75,7 +88,7 @@ void CollectVisuals(engine::GameObject& object, std::vector<engine::Visual*>& ou
 
 // ---- InteractionObject ----
 
-std::vector<engine::Visual*> InteractionObject::GetRenderers() {
+const std::vector<engine::Visual*>& InteractionObject::GetRenderers() {
   if (autoUpdateRenderers) UpdateRenderers();
   return renderers;
 }
@@ -298,20 +311,27 @@ void InteractionCursorsController::UpdateCursor() {
   InteractionObject* interaction = Raycast()->HasHitObject() ? Interaction() : nullptr;
   if (interaction && isInDisntance) {
     const InteractionObjectID id = interaction->GetInteractionObjectID();
-    ShowCursor(CursorViewConfig(id), CursorData(id, interaction));
+    ShowCursor(CursorViewConfig(id), id, interaction);
   } else {
-    ShowCursor(ViewConfigID::DefaultCursor, nullptr);
+    ShowCursor(ViewConfigID::DefaultCursor, InteractionObjectID::None, nullptr);
   }
 }
 
-void InteractionCursorsController::ShowCursor(ViewConfigID config, ViewData data) {
+void InteractionCursorsController::ShowCursor(ViewConfigID config, InteractionObjectID kind,
+                                              InteractionObject* interaction) {
   ViewsSystem* views = ViewsSystem::Instance();
   if (!views) {
     GetEngine().GetLog().Error("InteractionCursorsController: there is no views system");
     return;
   }
   if (cursorView) views->Hide(cursorView);
-  cursorView = views->Show(config, nullptr, std::move(data));
+  cursorView = nullptr;
+  // Filled only now: the cursor just hidden may have been showing the same record.
+  const auto slot = static_cast<std::size_t>(kind);
+  const ViewData data = interaction && slot < cursorRecords.size()
+                            ? CursorData(kind, interaction, cursorRecords[slot])
+                            : nullptr;
+  cursorView = views->Show(config, nullptr, data);
   cursorConfig = cursorView ? config : ViewConfigID::None;
 }
 

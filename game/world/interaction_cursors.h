@@ -5,6 +5,7 @@
 // when the look pad is tapped); anything else shows the default cursor. Targets that are
 // not interactive (enemies, resources) are outlined within the weapon's reach.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -56,7 +57,7 @@ class InteractionObject : public engine::Component, public IOutlineTarget {
 
   InteractionObjectID GetInteractionObjectID() const { return interactionObjectID; }
   int GetColor() override { return outlineColor; }
-  std::vector<engine::Visual*> GetRenderers() override;
+  const std::vector<engine::Visual*>& GetRenderers() override;
   // Refills the renderers when there are none (or the first is missing) with every visual
   // below the holder object.
   void UpdateRenderers();
@@ -194,7 +195,9 @@ class InteractionCursorsController : public ControllerBase {
   bool InReach() const;
   void UpdateOutline();
   void UpdateCursor();
-  void ShowCursor(ViewConfigID config, ViewData data);
+  // Hides the cursor shown and shows the configuration's, with the kind's record filled
+  // for `interaction` (none for the default cursor).
+  void ShowCursor(ViewConfigID config, InteractionObjectID kind, InteractionObject* interaction);
   IOutlineTarget* OutlineTarget() const;
   InteractionObject* Interaction() const { return interactionObject.Get(); }
 
@@ -210,6 +213,8 @@ class InteractionCursorsController : public ControllerBase {
   bool rayCastHitChanged = false;
   float weaponRange = 2;
   engine::Subscriptions subscriptions;
+  // One record per kind, refilled for every show: aiming from thing to thing allocates none.
+  std::array<std::shared_ptr<Views::InteractionCursorData>, 8> cursorRecords;
 };
 
 }  // namespace Controllers

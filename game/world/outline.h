@@ -22,7 +22,8 @@ class IOutlineTarget {
  public:
   virtual ~IOutlineTarget() = default;
   virtual int GetColor() = 0;  // index into the outline palette
-  virtual std::vector<engine::Visual*> GetRenderers() = 0;
+  // The target's own list, kept while it lives (outlining copies nothing).
+  virtual const std::vector<engine::Visual*>& GetRenderers() = 0;
   // Raised when the target stops being available (switched off, depleted).
   virtual engine::Event<IOutlineTarget*>& OnDeactivate() = 0;
 };

@@ -74,7 +74,7 @@ void LoadItems(std::string_view text) {
   engine::inventory::InventoryRegistry registry;
   try {
     engine::inventory::LoadItemContentDirectory(registry, dir);
-  } catch (const engine::inventory::ItemContentError& e) {
+  } catch (const engine::ContentError& e) {
     if (e.Issues().empty()) Fail("an item content error without issues");
   }
 }
@@ -84,7 +84,7 @@ void LoadLoot(std::string_view text) {
   Keldara::Fuzz::WriteFile(dir / "fuzz.json", text);
   try {
     Keldara::LoadLootTablesDirectory(ShippedItems(), dir);
-  } catch (const Keldara::LootContentError& e) {
+  } catch (const engine::ContentError& e) {
     if (e.Issues().empty()) Fail("a loot content error without issues");
   }
 }
@@ -155,7 +155,7 @@ void LoadIsland(std::string_view text) {
   Keldara::Fuzz::WriteFile(path, text);
   try {
     engine::LoadIslandParams(path);
-  } catch (const engine::IslandParamsError&) {
+  } catch (const engine::ContentError&) {
   }
 }
 

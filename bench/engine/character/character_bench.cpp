@@ -1,6 +1,7 @@
 // One physics step of the player among 100 dynamic bodies: the engine's step (the
-// character's move, then the simulation), against the same step without the player; and the
-// player walking the island's terrain alone.
+// character's move, then the simulation), against the same step without the player; the
+// player walking the island's terrain alone; and 100 characters on the island, standing and
+// walking, with the time per character.
 
 #include <benchmark/benchmark.h>
 
@@ -130,5 +131,73 @@ void StepThePlayerOnTheIsland(benchmark::State& state) {
   w.engine.GetServices().Remove<engine::ContentLibrary>();
 }
 BENCHMARK(StepThePlayerOnTheIsland)->Unit(benchmark::kMicrosecond);
+
+// 100 characters on the default layer (they meet one another, and each leaves its own
+// capsule out of its queries), 5 m apart on the island's slope, landed. Walkers turn a
+// little every step, walking circles of about 1.5 m.
+void StepCharactersOnTheIsland(benchmark::State& state, bool walking) {
+  World w;
+  engine::TypeRegistry types;
+  engine::ContentLibrary content(KELDARA_SOURCE_DIR "/content", types);
+  w.engine.GetServices().Add<engine::ContentLibrary>(content);
+  auto* island = w.scene->CreateObject("Island")->AddComponent<engine::character::IslandGround>();
+  constexpr int kCount = 100;
+  std::vector<CharacterLocomotion*> characters;
+  for (int i = 0; i < kCount; ++i) {
+    const int column = i % 10;
+    const int row = i / 10;
+    const float x = 30 + static_cast<float>(column) * 5;
+    const float z = -45 + static_cast<float>(row) * 5;
+    const float ground = island->GroundHeight(x, z).value_or(0);
+    engine::GameObject* o = w.scene->CreateObject("Character");
+    o->GetTransform().SetPosition({x, ground + 0.5F, z});
+    auto* c = o->AddComponent<CharacterLocomotion>();
+    using namespace engine::character;  // NOLINT(google-build-using-namespace): the list below
+    c->AddAbility<JumpAbility>();
+    c->AddAbility<FallAbility>();
+    c->AddAbility<SwimAbility>();
+    c->AddAbility<SpeedChangeAbility>();
+    c->SetYaw(static_cast<float>(i) * 37);
+    characters.push_back(c);
+  }
+  auto step = [&] {
+    if (walking) {
+      for (CharacterLocomotion* c : characters) {
+        c->SetMoveInput({0, 1});
+        c->SetYaw(c->Yaw() + 3);
+      }
+    }
+    w.engine.Tick(engine::Time::kFixedDeltaTime);
+  };
+  for (int i = 0; i < 100; ++i) w.engine.Tick(engine::Time::kFixedDeltaTime);  // landed
+  for (int i = 0; i < 50; ++i) step();
+  for (auto _ : state) step();
+  int grounded = 0;
+  int moving = 0;
+  int resting = 0;
+  for (const CharacterLocomotion* c : characters) {
+    grounded += c->IsGrounded() ? 1 : 0;
+    moving += c->IsMoving() ? 1 : 0;
+    resting += c->IsAtRest() ? 1 : 0;
+  }
+  state.counters["grounded"] = grounded;
+  state.counters["moving"] = moving;
+  state.counters["resting"] = resting;
+  // Seconds per character and step.
+  state.counters["per_character"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  w.engine.GetServices().Remove<engine::ContentLibrary>();
+}
+
+void Step100StandingCharactersOnTheIsland(benchmark::State& state) {
+  StepCharactersOnTheIsland(state, false);
+}
+BENCHMARK(Step100StandingCharactersOnTheIsland)->Unit(benchmark::kMicrosecond);
+
+void Step100WalkingCharactersOnTheIsland(benchmark::State& state) {
+  StepCharactersOnTheIsland(state, true);
+}
+BENCHMARK(Step100WalkingCharactersOnTheIsland)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

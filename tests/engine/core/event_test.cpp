@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -94,6 +96,54 @@ TEST(Event, ListenerMayDestroyTheEventOwner) {
   owner->Invoke();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(owner, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Event, CopiesOfAnActionShareOneCallable) {
+  int calls = 0;
+  engine::Action<> counter = [n = 0, &calls]() mutable { calls = ++n; };
+  const engine::Action<> copy = counter;  // NOLINT(performance-unnecessary-copy-initialization)
+  counter();
+  copy();
+  EXPECT_EQ(calls, 2);  // one count, not two
+  EXPECT_TRUE(counter == copy);
+  EXPECT_FALSE(counter == engine::Action<>([] {}));
+  EXPECT_FALSE(engine::Action<>(std::function<void()>()));  // an empty function adds nothing
+}
+
+TEST(Event, SubscriptionsOfAnySizeRemoveOnceAndMove) {
+  engine::Event<> e;
+  int calls = 0;
+  engine::Action<> count = [&calls] { ++calls; };
+  e.AddListener(count);
+  e.AddListener(count);
+  // A removal too large to keep inline, moved twice before it runs.
+  std::string big(200, 'x');
+  int removed = 0;
+  engine::Subscription s([&e, &removed, count, big, pad = std::array<double, 8>{}] {
+    e.RemoveListener(count);
+    removed += big.size() == 200 && pad.size() == 8 ? 1 : 100;  // the captures came along
+  });
+  engine::Subscription moved = std::move(s);
+  EXPECT_FALSE(s.Active());  // NOLINT(bugprone-use-after-move): moved-from reads inactive
+  engine::Subscription again;
+  again = std::move(moved);
+  EXPECT_TRUE(again.Active());
+  again.Reset();
+  again.Reset();
+  EXPECT_EQ(removed, 1);
+  e.Invoke();
+  EXPECT_EQ(calls, 1);  // one of the two occurrences is gone
+
+  engine::Subscriptions all;
+  for (int i = 0; i < 3; ++i) all += e.Subscribe(count);
+  e.Invoke();
+  EXPECT_EQ(calls, 5);
+  all.Clear();
+  EXPECT_EQ(e.ListenerCount(), 1U);
 }
 
 }  // namespace

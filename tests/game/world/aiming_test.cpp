@@ -167,10 +167,14 @@ TEST_F(AimingFixture, ATargetThatGoesAwayIsReportedGoneOnce) {
 class Rock : public engine::Component, public IOutlineTarget {
  public:
   int GetColor() override { return 2; }
-  std::vector<engine::Visual*> GetRenderers() override { return {visual}; }
+  const std::vector<engine::Visual*>& GetRenderers() override {
+    renderers = {visual};
+    return renderers;
+  }
   engine::Event<IOutlineTarget*>& OnDeactivate() override { return deactivate; }
   void Deplete() { deactivate.Invoke(this); }
   engine::Visual* visual = nullptr;
+  std::vector<engine::Visual*> renderers;
   engine::Event<IOutlineTarget*> deactivate;
 };
 
