@@ -128,6 +128,7 @@ void EquipmentDamageController::RestartDurabilityPenalty() {
 }
 
 void EquipmentDamageController::Broken(const inv::Item& item) const {
+  GetEngine().GetLog().Info(item.Name() + " broke");
   const ModelsHolder* holder = ModelsHolder::Instance();
   if (!holder) return;
   if (holder->generalSoundsModel) {

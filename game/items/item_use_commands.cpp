@@ -10,6 +10,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
+#include "engine/inventory/item_slots.h"
 #include "engine/physics/collider.h"
 #include "game/framework/models_holder.h"
 #include "game/inventory/character_inventory_bridge.h"
@@ -73,10 +74,15 @@ Reply Equip(engine::Engine& engine, const std::string& name) {
   engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
   auto* bridge = player ? player->GetComponent<CharacterInventoryBridge>() : nullptr;
   if (!inventory || !bridge) return Reply::Fail("the player has no inventory to equip from");
-  const inv::ItemInfo info = inventory->MainCollection().GetItemInfo(*definition);
-  if (info.IsEmpty())
-    return Reply::Fail("the player has no " + name + " in the main collection (give it first)");
-  if (!bridge->Equip(info)) return Reply::Fail(name + " cannot be put in the hand");
+  const auto* hand = dynamic_cast<const inv::ItemSlotCollection*>(
+      inventory->GetCollection(ItemCollections::EquippedWeapon));
+  const std::shared_ptr<inv::Item> inHand = hand ? hand->GetItemAt(0) : nullptr;
+  if (!inHand || inHand->Definition() != definition) {
+    const inv::ItemInfo info = inventory->MainCollection().GetItemInfo(*definition);
+    if (info.IsEmpty())
+      return Reply::Fail("the player has no " + name + " in the main collection (give it first)");
+    if (!bridge->Equip(info)) return Reply::Fail(name + " cannot be put in the hand");
+  }
   const auto* holder = player->GetComponent<character::ItemHolder>();
   const character::CharacterItem* held = holder ? holder->EquippedItem() : nullptr;
   return Reply::Line(

@@ -16,6 +16,9 @@ void TrainingDummy::DoDamage(const DamageInfo& info) {
   lastDamage = info.damage < 0 ? 0 : info.damage;
   ++hits;
   health -= lastDamage;
+  GetEngine().GetLog().Info(Object().Path() + ": took " + engine::ShortestFloat(lastDamage) +
+                            " damage, " + engine::ShortestFloat(health < 0 ? 0 : health) +
+                            " health left");
   OnTakeDamage.Invoke(lastDamage);
   if (health <= 0) {
     ++knockdowns;
