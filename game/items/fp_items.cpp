@@ -161,10 +161,12 @@ void FPProjectileItem::OnItemUsed() {
   engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
   const auto* eye = Object().GetComponentInParent<character::FirstPersonCamera>();
   const engine::Transform& from = eye ? eye->Object().GetTransform() : GetTransform();
-  if (!TakeAmmunition()) return;
+  if (!HasAmmunition()) return;
   const glm::vec3 forward = from.Forward();
-  LaunchProjectile(Object().GetScene(), projectileTemplate, player ? player : &Object(),
-                   from.Position() + forward * launchForward, forward * launchSpeed);
+  if (LaunchProjectile(Object().GetScene(), projectileTemplate, player ? player : &Object(),
+                       from.Position() + forward * launchForward, forward * launchSpeed)) {
+    SpendAmmunition();
+  }
 }
 
 void FPProjectileItem::OnProjectileInitialized(Projectile* projectile) {
@@ -176,12 +178,15 @@ void FPProjectileItem::OnProjectileInitialized(Projectile* projectile) {
 
 // ---- FPBow ----
 
-bool FPBow::TakeAmmunition() {
-  inv::Inventory* inventory = FindPlayerInventory();
+const inv::ItemDefinition* FPBow::Arrow() const {
   const auto* registry = GetEngine().GetServices().Find<inv::InventoryRegistry>();
-  const inv::ItemDefinition* arrow = registry ? registry->FindDefinition(arrowDefinition) : nullptr;
-  if (inventory && arrow && !inventory->MainCollection().RemoveItem(*arrow, 1).IsEmpty())
-    return true;
+  return registry ? registry->FindDefinition(arrowDefinition) : nullptr;
+}
+
+bool FPBow::HasAmmunition() {
+  inv::Inventory* inventory = FindPlayerInventory();
+  const inv::ItemDefinition* arrow = Arrow();
+  if (inventory && arrow && inventory->MainCollection().HasDefinition(1, *arrow)) return true;
   if (auto* messages = ModelsHolder::Get(&ModelsHolder::messageViewModel)) {
     auto* localization = GetEngine().GetServices().Find<engine::localization::Localization>();
     messages->ShowMessage(localization
@@ -190,6 +195,12 @@ bool FPBow::TakeAmmunition() {
                           MessageColor::Red);
   }
   return false;
+}
+
+void FPBow::SpendAmmunition() {
+  inv::Inventory* inventory = FindPlayerInventory();
+  const inv::ItemDefinition* arrow = Arrow();
+  if (inventory && arrow) inventory->MainCollection().RemoveItem(*arrow, 1);
 }
 
 // ---- FPHealRune ----

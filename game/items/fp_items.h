@@ -121,8 +121,10 @@ class FPProjectileItem : public FPItemBase {
 
   void ReadAttributes(const engine::inventory::Item& defaultItem) override;
   void SubscribeMore(engine::character::CharacterEvents& bus) override;
-  // Whether a shot may leave now (the bow takes an arrow here).
-  virtual bool TakeAmmunition() { return true; }
+  // Whether a shot may leave now, and what a shot that left costs (the bow's arrow): an
+  // arrow is only taken once its projectile is on its way.
+  virtual bool HasAmmunition() { return true; }
+  virtual void SpendAmmunition() {}
   void OnProjectileInitialized(Projectile* projectile);
 
  private:
@@ -138,7 +140,11 @@ class FPBow : public FPProjectileItem {
   FPBow() : FPProjectileItem("Arrow", "ArrowProjectileInitialized", AttackType::Range) {}
 
  protected:
-  bool TakeAmmunition() override;
+  bool HasAmmunition() override;
+  void SpendAmmunition() override;
+
+ private:
+  const engine::inventory::ItemDefinition* Arrow() const;
 };
 
 class FPProjectileRune : public FPProjectileItem {
