@@ -8,7 +8,9 @@ namespace engine::animation {
 Module AnimationModule() {
   Module module;
   module.name = "engine/animation";
-  module.setup = [](ModuleRegistries& registries) { Animator::Register(registries.Get<TypeRegistry>()); };
+  module.setup = [](ModuleRegistries& registries) {
+    Animator::Register(registries.Get<TypeRegistry>());
+  };
   return module;
 }
 

@@ -141,7 +141,8 @@ void EquipmentDamageController::Broken(const inv::Item& item) const {
     return;
   }
   const std::optional<std::string> key = item.GetString(ItemAttributes::LocName);
-  const std::string name = key ? localization->GetLocalizedString("Items Table", *key) : item.Name();
+  const std::string name =
+      key ? localization->GetLocalizedString("Items Table", *key) : item.Name();
   holder->messageViewModel->ShowMessage(
       localization->GetLocalizedString("UI Table", "Key_Item_Broken", name), MessageColor::Red);
 }

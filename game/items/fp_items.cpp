@@ -153,8 +153,8 @@ void FPProjectileItem::ReadAttributes(const inv::Item& defaultItem) {
 
 void FPProjectileItem::SubscribeMore(character::CharacterEvents& bus) {
   Listen(bus.Subscribe(event, engine::Action<Projectile*>([this](Projectile* projectile) {
-    OnProjectileInitialized(projectile);
-  })));
+                         OnProjectileInitialized(projectile);
+                       })));
 }
 
 void FPProjectileItem::OnItemUsed() {

@@ -69,7 +69,7 @@ class FPItemBase : public engine::Component {
 
 class FPMeleeWeapon : public FPItemBase {
  public:
-  std::string hitSound;  // clip played at the player on every swing that reaches something
+  std::string hitSound;    // clip played at the player on every swing that reaches something
   float weaponAttack = 0;  // from "Attack"
   float range = 0;         // metres, from "Range"
 
@@ -107,9 +107,9 @@ class FPTool : public FPMeleeWeapon {
 class FPProjectileItem : public FPItemBase {
  public:
   std::string projectileTemplate;
-  float launchSpeed = 30;     // metres per second
-  float launchForward = 0.6F; // metres ahead of the eye where it appears
-  float weaponAttack = 0;     // from "Attack"
+  float launchSpeed = 30;      // metres per second
+  float launchForward = 0.6F;  // metres ahead of the eye where it appears
+  float weaponAttack = 0;      // from "Attack"
 
   void OnItemUsed() override;
   float WeaponAttack() const { return weaponAttack; }

@@ -35,8 +35,10 @@ const inv::ItemDefinition* FindDefinition(engine::Engine& engine, const std::str
                                           Reply& failure) {
   const auto* registry = engine.GetServices().Find<inv::InventoryRegistry>();
   const inv::ItemDefinition* definition = registry ? registry->FindDefinition(name) : nullptr;
-  if (!registry) failure = Reply::Fail("there is no item content");
-  else if (!definition) failure = Reply::Fail("unknown item definition \"" + name + "\"");
+  if (!registry)
+    failure = Reply::Fail("there is no item content");
+  else if (!definition)
+    failure = Reply::Fail("unknown item definition \"" + name + "\"");
   return definition;
 }
 
@@ -107,12 +109,12 @@ Reply Durability(engine::Engine& engine, const std::string& name) {
   for (const inv::ItemCollection* collection : order) {
     const inv::ItemInfo info = collection->GetItemInfo(*definition);
     if (info.IsEmpty()) continue;
-    return Reply::Line(Json{{"definition", name},
-                            {"collection", collection->Name()},
-                            {"durability", FloatOrNull(info.item->GetFloat(ItemAttributes::Durability))},
-                            {"durabilityMax",
-                             FloatOrNull(info.item->GetFloat(ItemAttributes::DurabilityMax))}}
-                           .dump());
+    return Reply::Line(
+        Json{{"definition", name},
+             {"collection", collection->Name()},
+             {"durability", FloatOrNull(info.item->GetFloat(ItemAttributes::Durability))},
+             {"durabilityMax", FloatOrNull(info.item->GetFloat(ItemAttributes::DurabilityMax))}}
+            .dump());
   }
   return Reply::Fail("the player has no " + name);
 }

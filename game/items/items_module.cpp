@@ -75,7 +75,8 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& types) {
       .Field("strikeAngle", &HeldItemPose::strikeAngle)
       .Field("pullBack", &HeldItemPose::pullBack)
       .Field("strikeAt", &HeldItemPose::strikeAt);
-  types.Register<HeldItemSelector>("HeldItemSelector").Method("Refresh", &HeldItemSelector::Refresh);
+  types.Register<HeldItemSelector>("HeldItemSelector")
+      .Method("Refresh", &HeldItemSelector::Refresh);
   types.Register<TrainingDummy>("TrainingDummy")
       .Field("fullHealth", &TrainingDummy::fullHealth)
       .Property("Health", &TrainingDummy::Health)

@@ -29,9 +29,9 @@ inline constexpr std::string_view kMagicProjectileInitialized = "MagicProjectile
 
 class Projectile : public engine::Component {
  public:
-  float gravity = 9.81F;   // metres per second squared, downwards; 0 flies straight
-  float radius = 0.05F;    // of the swept sphere, metres
-  float lifetime = 6;      // seconds of flight before it is put away unspent
+  float gravity = 9.81F;  // metres per second squared, downwards; 0 flies straight
+  float radius = 0.05F;   // of the swept sphere, metres
+  float lifetime = 6;     // seconds of flight before it is put away unspent
   engine::physics::LayerMask hitMask = engine::physics::kDefaultRaycastLayers;
   std::string initializedEvent{kArrowProjectileInitialized};
 

@@ -104,10 +104,10 @@ TEST_F(NoArmourSlotsTest, AHitWithNoArmourSlotsWearsNothingAndDrawsNothing) {
 
 TEST_F(EquipmentDamageTest, ARestartCostsEachEquippedPieceItsShareOfItsMaximum) {
   holder->playerDeathModel->equipmentDurabilityRelativePenalty = 0.25F;
-  const auto helmet = Wear("LeatherHelmet", true);  // 120
-  const auto chest = Wear("LeatherChest", true);    // 160
+  const auto helmet = Wear("LeatherHelmet", true);         // 120
+  const auto chest = Wear("LeatherChest", true);           // 160
   ASSERT_TRUE(chest->SetFloatOverride("Durability", 30));  // below its quarter (40)
-  const auto bow = Wear("HuntingBow");  // 160
+  const auto bow = Wear("HuntingBow");                     // 160
   holder->playerDeathModel->Restart();
   EXPECT_FLOAT_EQ(DurabilityOf(*helmet), 90);
   EXPECT_EQ(Slots(ItemCollections::EquippedArmor).GetItemAt(1), nullptr);

@@ -146,8 +146,8 @@ class BowTest : public FPItemsTest {
     pool = scene->CreateObject("ProjectilePool")->AddComponent<character::ObjectPool>();
     bow = Held<FPBow>("HuntingBow");
     auto* animator = bow->Object().AddComponent<engine::animation::Animator>();
-    animator->SetController(engine::animation::AnimatorController::FromJson(
-        nlohmann::json::parse(R"({
+    animator->SetController(
+        engine::animation::AnimatorController::FromJson(nlohmann::json::parse(R"({
           "parameters": [{"name": "Use", "type": "trigger"}],
           "clips": [{"name": "Use", "length": 0.4,
                      "events": [{"name": "OnAnimatorItemUse", "time": 0.2}]}],
@@ -156,7 +156,7 @@ class BowTest : public FPItemsTest {
                       "transitions": [
                         {"from": "Idle", "to": "Use", "conditions": [{"parameter": "Use"}]},
                         {"from": "Use", "to": "Idle", "exitTime": 1}]}]})"),
-        "Bow"));
+                                                        "Bow"));
     bow->launchSpeed = 30;
     Wear("HuntingBow");
     Inventory().MainCollection().AddItem(Definition("Arrow"), 2);
@@ -237,8 +237,9 @@ TEST_F(BowTest, TheArrowFallsOnItsArcAndItsDamageIsFixedAtLaunch) {
   target->GetTransform().SetPosition({0, 1.6F - 8.5F, -40});
   ASSERT_TRUE(hands->UseEquipped());
   for (int i = 0; i < 15; ++i) engine.Tick(engine::Time::kFixedDeltaTime);
-  calculation = holder->playerAttackDamageModel->InstallOnCalculateDamage(
-      [](float, AttackType) { return CalculateDamageResult{999, true}; });
+  calculation = holder->playerAttackDamageModel->InstallOnCalculateDamage([](float, AttackType) {
+    return CalculateDamageResult{999, true};
+  });
   for (int i = 0; i < 150; ++i) engine.Tick(engine::Time::kFixedDeltaTime);
   EXPECT_EQ(dummy->Hits(), 1);
   EXPECT_FLOAT_EQ(dummy->LastDamage(), 14);

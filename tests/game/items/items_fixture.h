@@ -53,15 +53,17 @@ class ItemsPlayerFixture : public GameFixture {
     holder->playerAttackDamageModel =
         AddModel<Models::PlayerAttackDamageModel>("PlayerAttackDamageModel");
     // A plain calculation: base plus a bonus per attack type, never critical.
-    calculation = holder->playerAttackDamageModel->InstallOnCalculateDamage(
-        [](float base, AttackType type) {
-          const float bonus = type == AttackType::Melee ? 1.0F : type == AttackType::Range ? 2.0F
-                                                                                           : 4.0F;
+    calculation =
+        holder->playerAttackDamageModel->InstallOnCalculateDamage([](float base, AttackType type) {
+          const float bonus = type == AttackType::Melee   ? 1.0F
+                              : type == AttackType::Range ? 2.0F
+                                                          : 4.0F;
           return CalculateDamageResult{base + bonus, false};
         });
-    std::vector<InventorySlotConfig> armour = {
-        {"Helmet", {"Helmet"}}, {"Chest", {"ChestArmor"}}, {"Legs", {"LegArmor"}},
-        {"Boots", {"Boots"}}};
+    std::vector<InventorySlotConfig> armour = {{"Helmet", {"Helmet"}},
+                                               {"Chest", {"ChestArmor"}},
+                                               {"Legs", {"LegArmor"}},
+                                               {"Boots", {"Boots"}}};
     armour.resize(static_cast<std::size_t>(armourSlots));
     {
       engine::Scene::Construction hold(*scene);
