@@ -1,5 +1,6 @@
 #include "game/setup/game_modules.h"
 
+#include "engine/animation/animation_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/character/character_module.h"
 #include "engine/input/input_module.h"
@@ -11,6 +12,7 @@
 #include "game/combat/combat_module.h"
 #include "game/framework/framework_module.h"
 #include "game/inventory/inventory_module.h"
+#include "game/items/items_module.h"
 #include "game/progression/progression_module.h"
 #include "game/shell/shell_module.h"
 #include "game/survival/survival_module.h"
@@ -26,6 +28,7 @@ std::vector<engine::Module> GameModules() {
       engine::localization::LocalizationModule(),
       engine::audio::AudioModule(),
       engine::physics::PhysicsModule(),
+      engine::animation::AnimationModule(),
       engine::character::CharacterModule(),
       engine::inventory::InventoryModule(),
       FrameworkModule(),
@@ -34,6 +37,7 @@ std::vector<engine::Module> GameModules() {
       CombatModule(),
       ProgressionModule(),
       WorldModule(),
+      ItemsModule(),
       ShellModule(),
   };
 }
