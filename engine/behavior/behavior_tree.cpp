@@ -7,6 +7,10 @@ namespace engine::behavior {
 
 BehaviorTree::BehaviorTree() { ReceiveSteps(kFrameStep); }
 
+BehaviorTree::BehaviorTree(std::string treeName) : BehaviorTree() {
+  tree_.name = std::move(treeName);
+}
+
 void BehaviorTree::SetTreeName(std::string name) {
   if (built_) throw std::logic_error("the tree of a BehaviorTree is built already");
   tree_.name = std::move(name);

@@ -26,6 +26,7 @@ struct TreeName {
 class BehaviorTree : public Component {
  public:
   BehaviorTree();
+  explicit BehaviorTree(std::string treeName);
 
   const std::string& TreeName() const { return tree_.name; }
   // Names the tree to run; only before it is built.

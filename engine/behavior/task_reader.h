@@ -22,6 +22,8 @@ class TaskReader {
 
   const ContentFields& Fields() const { return fields_; }
   bool Has(const char* key) const { return fields_.Find(key) != nullptr; }
+  // The JSON of a field a task reads itself (null when absent); the key counts as read.
+  const Json* Raw(const char* key) { return Take(key); }
 
   // A value of T's kind or a tree variable of that kind; an absent key keeps `out`.
   template <typename T>

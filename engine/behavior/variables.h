@@ -134,7 +134,8 @@ class VariableTypeOf final : public VariableType {
   Json Write(const Variable& value) const override {
     return write_(static_cast<const VariableOf<T>&>(value).Value());
   }
-  bool Ordered() const override { return std::totally_ordered<T>; }
+  // Numbers are ordered; a flag is only equal or not.
+  bool Ordered() const override { return std::totally_ordered<T> && !std::is_same_v<T, bool>; }
 
  private:
   Reader read_;

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "behavior_fixture.h"
+#include "engine/behavior/behavior_tree.h"
+#include "engine/core/engine.h"
+
+namespace behavior_test {
+namespace {
+
+using engine::behavior::BehaviorTree;
+using engine::behavior::Status;
+
+class TreeComponent : public ::testing::Test {
+ protected:
+  TreeComponent() {
+    RegisterTestTasks(registry);
+    engine.GetLog().SetEcho(false);
+    library.Add("guard",
+                engine::ParseContentJson(R"({
+      "variables": {"Alert": {"type": "bool"}},
+      "root": {"task": "Sequence", "children": [
+        {"task": "Probe", "name": "Look", "answers": ["success"]},
+        {"task": "Probe", "name": "Stand", "answers": ["running"]}]}})",
+                                         "behavior/guard.json"),
+                "behavior/guard.json");
+    engine.GetServices().Add<engine::behavior::TreeLibrary>(library);
+    engine.RegisterScene(0, "test", [](engine::Scene&) {});
+    scene = &engine.LoadScene(0);
+    object = scene->CreateObject("Guard");
+    tree = object->AddComponent<BehaviorTree>("guard");
+  }
+  Probe& ProbeNamed(const std::string& name) {
+    return dynamic_cast<Probe&>(*FindTask(tree->GetTree().Root(), name));
+  }
+  void Frame() { engine.Tick(1.0 / 60.0); }
+
+  engine::behavior::TaskRegistry registry;
+  engine::behavior::TreeLibrary library{registry};
+  engine::Engine engine;
+  engine::Scene* scene = nullptr;
+  engine::GameObject* object = nullptr;
+  BehaviorTree* tree = nullptr;
+};
+
+TEST_F(TreeComponent, RunsWithItsObjectAndStopsWhenSwitchedOff) {
+  // Before the first frame, other components may already reach the variables.
+  tree->GetTree().Variables().SetValue("Alert", true);
+  Frame();
+  Frame();
+  EXPECT_TRUE(tree->GetTree().IsStarted());
+  EXPECT_EQ(ProbeNamed("Stand").updates, 2);
+  EXPECT_EQ(tree->RunningTaskName(), "Stand");
+
+  object->SetActive(false);
+  EXPECT_FALSE(tree->GetTree().IsStarted());
+  EXPECT_EQ(ProbeNamed("Stand").ends, 1);  // the running task ended with the object
+  EXPECT_EQ(tree->RunningTaskName(), "");
+
+  object->SetActive(true);
+  Frame();
+  EXPECT_EQ(ProbeNamed("Look").starts, 2);  // started afresh
+  EXPECT_TRUE(tree->GetTree().Variables().Value<bool>("Alert"));  // variables kept
+}
+
+TEST_F(TreeComponent, ADisabledTreeIsNotVisitedAndItsClockStands) {
+  Frame();
+  const double clock = tree->GetTree().Time();
+  tree->SetEnabled(false);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(ProbeNamed("Stand").updates, 1);
+  EXPECT_EQ(tree->GetTree().Time(), clock);
+  tree->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(ProbeNamed("Stand").updates, 2);
+}
+
+TEST_F(TreeComponent, NothingThinksWhileTheGameIsStopped) {
+  Frame();
+  engine.SetTimeScale(0);
+  Frame();
+  Frame();
+  EXPECT_EQ(ProbeNamed("Stand").updates, 1);
+  engine.SetTimeScale(1);
+  Frame();
+  EXPECT_EQ(ProbeNamed("Stand").updates, 2);
+}
+
+TEST_F(TreeComponent, DumpsEachTasksLastStatusAndTheVariables) {
+  Frame();
+  const auto dump = tree->GetTree().Dump();
+  EXPECT_EQ(dump, engine::behavior::Json::parse(R"({
+    "tree": "guard", "started": true, "running": "Stand",
+    "root": {"task": "Sequence", "name": "Sequence", "status": "running", "children": [
+      {"task": "Probe", "name": "Look", "status": "success"},
+      {"task": "Probe", "name": "Stand", "status": "running"}]},
+    "variables": {"Alert": false}})"));
+}
+
+TEST_F(TreeComponent, ContentNamingAnAbsentTreeIsRefusedAndCodeIsTold) {
+  engine::ReadContext ctx;
+  engine::behavior::TreeName name;
+  engine.MakeCurrent();
+  EXPECT_THROW(engine::FieldCodec<engine::behavior::TreeName>::Read("wolf", name, ctx),
+               engine::FieldError);
+  engine::FieldCodec<engine::behavior::TreeName>::Read("guard", name, ctx);
+  EXPECT_EQ(name.name, "guard");
+
+  auto* other = scene->CreateObject("Stray")->AddComponent<BehaviorTree>("wolf");
+  EXPECT_THROW(other->GetTree(), engine::behavior::VariableError);
+  EXPECT_FALSE(other->SendEvent("Death"));
+  EXPECT_EQ(engine.GetLog().Count(engine::LogLevel::Error), 1U);  // said once
+}
+
+}  // namespace
+}  // namespace behavior_test
