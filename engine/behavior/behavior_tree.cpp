@@ -5,7 +5,9 @@
 
 namespace engine::behavior {
 
-BehaviorTree::BehaviorTree() { ReceiveSteps(kFrameStep); }
+BehaviorTree::BehaviorTree() {
+  ReceiveSteps(kFrameStep);
+}
 
 BehaviorTree::BehaviorTree(std::string treeName) : BehaviorTree() {
   tree_.name = std::move(treeName);
@@ -39,6 +41,16 @@ Tree* BehaviorTree::FindTree() {
 std::string BehaviorTree::RunningTaskName() const {
   const Task* task = built_ ? built_->RunningTask() : nullptr;
   return task ? task->Name() : std::string();
+}
+
+Json BehaviorTree::Dump() {
+  Json out = {{"object", Object().Path()}, {"enabled", IsActiveAndEnabled()}};
+  try {
+    out.update(GetTree().Dump());
+  } catch (const VariableError& e) {
+    out["error"] = e.what();
+  }
+  return out;
 }
 
 void BehaviorTree::OnEnabled() {

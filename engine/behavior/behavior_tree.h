@@ -47,6 +47,9 @@ class BehaviorTree : public Component {
   }
   // The running task's name, or "" (for lists of enemies).
   std::string RunningTaskName() const;
+  // For the console: the object's path, "enabled", and the tree's dump (Tree::Dump) or the
+  // reason there is no tree.
+  Json Dump();
 
  protected:
   void OnEnabled() override;

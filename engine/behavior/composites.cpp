@@ -18,9 +18,11 @@ void Composite::Configure(TaskReader& reader) {
   if (!reader.Has("abort")) return;
   std::string text;
   std::vector<std::string> names;
+  names.reserve(EnumTable<AbortType>::entries.size());
   for (const auto& [value, name] : EnumTable<AbortType>::entries) names.emplace_back(name);
   if (!TakesAborts()) {
-    reader.Fail("abort", "a " + TypeName() + " updates every child and takes no conditional aborts");
+    reader.Fail("abort",
+                "a " + TypeName() + " updates every child and takes no conditional aborts");
   }
   reader.Choice("abort", text, names);
   abort_ = *EnumFromName<AbortType>(text);

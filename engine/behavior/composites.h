@@ -18,9 +18,9 @@
 
 namespace engine::behavior {
 
-#define ENGINE_BEHAVIOR_ABORTS(X)   \
-  X(None, 0, "none")                \
-  X(Self, 1, "self")                \
+#define ENGINE_BEHAVIOR_ABORTS(X)      \
+  X(None, 0, "none")                   \
+  X(Self, 1, "self")                   \
   X(LowerPriority, 2, "lowerPriority") \
   X(Both, 3, "both")
 ENGINE_NAMED_ENUM_SPELT(AbortType, std::uint8_t, ENGINE_BEHAVIOR_ABORTS);

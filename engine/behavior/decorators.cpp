@@ -43,7 +43,9 @@ Status UntilSuccess::OnUpdate() {
   return status == Status::Success ? Status::Success : Status::Running;
 }
 
-void Cooldown::Configure(TaskReader& reader) { reader.Read("duration", duration_); }
+void Cooldown::Configure(TaskReader& reader) {
+  reader.Read("duration", duration_);
+}
 
 Status Cooldown::OnUpdate() {
   if (readyAt_ >= 0 && TreeTime() < readyAt_) return Status::Failure;

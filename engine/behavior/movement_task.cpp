@@ -35,7 +35,9 @@ void MovementTask::OnStart() {
   StartMovement(*mover_);
 }
 
-Status MovementTask::OnUpdate() { return mover_ ? UpdateMovement(*mover_) : Status::Failure; }
+Status MovementTask::OnUpdate() {
+  return mover_ ? UpdateMovement(*mover_) : Status::Failure;
+}
 
 void MovementTask::OnEnd() {
   if (mover_ && stopOnTaskEnd_.Get()) mover_->Stop();
@@ -71,7 +73,9 @@ bool MoveTo::Destination(glm::vec3& out) const {
   return true;
 }
 
-void MoveTo::StartMovement(IMover& /*mover*/) { hasAsked_ = false; }
+void MoveTo::StartMovement(IMover& /*mover*/) {
+  hasAsked_ = false;
+}
 
 Status MoveTo::UpdateMovement(IMover& /*mover*/) {
   glm::vec3 destination{0.0F};

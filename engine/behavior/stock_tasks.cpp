@@ -47,19 +47,32 @@ void CompareVariable::Configure(TaskReader& reader) {
   const auto index = std::find(kNames.begin(), kNames.end(), text) - kNames.begin();
   comparison_ = static_cast<Comparison>(index);
   if (index >= 2 && !left_->Type().Ordered()) {
-    reader.Fail("comparison", "a " + left_->Type().Name() + " variable compares with == or != only");
+    reader.Fail("comparison",
+                "a " + left_->Type().Name() + " variable compares with == or != only");
   }
 }
 
 Status CompareVariable::OnUpdate() {
   bool result = false;
   switch (comparison_) {
-    case Comparison::Equal: result = left_->Equals(*right_); break;
-    case Comparison::NotEqual: result = !left_->Equals(*right_); break;
-    case Comparison::Less: result = left_->Compare(*right_) < 0; break;
-    case Comparison::LessEqual: result = left_->Compare(*right_) <= 0; break;
-    case Comparison::Greater: result = left_->Compare(*right_) > 0; break;
-    case Comparison::GreaterEqual: result = left_->Compare(*right_) >= 0; break;
+    case Comparison::Equal:
+      result = left_->Equals(*right_);
+      break;
+    case Comparison::NotEqual:
+      result = !left_->Equals(*right_);
+      break;
+    case Comparison::Less:
+      result = left_->Compare(*right_) < 0;
+      break;
+    case Comparison::LessEqual:
+      result = left_->Compare(*right_) <= 0;
+      break;
+    case Comparison::Greater:
+      result = left_->Compare(*right_) > 0;
+      break;
+    case Comparison::GreaterEqual:
+      result = left_->Compare(*right_) >= 0;
+      break;
   }
   return result ? Status::Success : Status::Failure;
 }
@@ -68,7 +81,7 @@ void ReceivedEvent::Configure(TaskReader& reader) {
   const auto& declaration = reader.EventField("event");
   event_ = declaration.name;
   static constexpr std::array<const char*, EventArgs::kMaxArgs> kKeys = {"storeArgument1",
-                                                                          "storeArgument2"};
+                                                                         "storeArgument2"};
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
     if (!reader.Has(kKeys[i])) continue;
     if (i >= declaration.arguments.size()) {
@@ -108,8 +121,8 @@ void SendEvent::Configure(TaskReader& reader) {
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
     if (i >= count_) {
       if (reader.Has(kKeys[i])) {
-        reader.Fail(kKeys[i], "the event \"" + event_ + "\" has " + std::to_string(count_) +
-                                  " argument(s)");
+        reader.Fail(kKeys[i],
+                    "the event \"" + event_ + "\" has " + std::to_string(count_) + " argument(s)");
       }
       continue;
     }

@@ -30,10 +30,20 @@ void Task::Abort() {
 
 void Task::Configure(TaskReader& /*reader*/) {}
 
-float Task::DeltaTime() const { return tree_->DeltaTime(); }
-double Task::TreeTime() const { return tree_->Time(); }
-GameObject* Task::Self() const { return tree_->Host().self; }
-Log& Task::GetLog() const { return *tree_->Host().log; }
-Random& Task::GetRandom() const { return *tree_->Host().random; }
+float Task::DeltaTime() const {
+  return tree_->DeltaTime();
+}
+double Task::TreeTime() const {
+  return tree_->Time();
+}
+GameObject* Task::Self() const {
+  return tree_->Host().self;
+}
+Log& Task::GetLog() const {
+  return *tree_->Host().log;
+}
+Random& Task::GetRandom() const {
+  return *tree_->Host().random;
+}
 
 }  // namespace engine::behavior

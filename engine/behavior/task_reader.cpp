@@ -15,9 +15,13 @@ bool TaskReader::Used(std::string_view key) const {
   return std::find(used_.begin(), used_.end(), key) != used_.end();
 }
 
-void TaskReader::Fail(const char* key, const std::string& what) const { fields_.Fail(key, what); }
+void TaskReader::Fail(const char* key, const std::string& what) const {
+  fields_.Fail(key, what);
+}
 
-void TaskReader::FailHere(const std::string& what) const { fields_.FailHere(what); }
+void TaskReader::FailHere(const std::string& what) const {
+  fields_.FailHere(what);
+}
 
 const VariableType& TaskReader::KindOf(const std::type_info& type) const {
   const VariableType* kind = variables_.Types().Find(std::type_index(type));
@@ -34,8 +38,8 @@ const Json* TaskReader::BindingName(const char* key, const Json& value) const {
   binding.AllowOnly({"variable"});
   const Json& name = value["variable"];
   if (!name.is_string() || name.get<std::string>().empty()) {
-    binding.Fail("variable", "expected the name of one of the tree's variables, got " +
-                                 DescribeJson(name));
+    binding.Fail("variable",
+                 "expected the name of one of the tree's variables, got " + DescribeJson(name));
   }
   return &name;
 }

@@ -57,8 +57,8 @@ class TreeBuilder {
       decorator->SetChild(Build(*child, fields.Key("child")));
     }
     for (const auto& [key, value] : node.items()) {
-      const bool structural = key == "task" || key == "name" ||
-                              (composite && key == "children") || (decorator && key == "child");
+      const bool structural = key == "task" || key == "name" || (composite && key == "children") ||
+                              (decorator && key == "child");
       if (!structural && !reader.Used(key)) {
         fields.Fail(key, "\"" + typeName + "\" has no field \"" + key + "\"");
       }
@@ -99,7 +99,9 @@ Tree::Tree(const TreeDefinition& definition, const TaskRegistry& registry, TreeH
   root_ = builder.Build(definition.Root(), "/root");
 }
 
-Tree::~Tree() { Stop(); }
+Tree::~Tree() {
+  Stop();
+}
 
 void Tree::ForEachTask(Task& task, void (Task::*step)()) {
   (task.*step)();
@@ -161,7 +163,8 @@ Json DumpTask(const Task& task) {
   if (task.IsRunning()) out["status"] = Status::Running;
   if (task.ChildCount() > 0) {
     Json children = Json::array();
-    for (std::size_t i = 0; i < task.ChildCount(); ++i) children.push_back(DumpTask(*task.ChildAt(i)));
+    for (std::size_t i = 0; i < task.ChildCount(); ++i)
+      children.push_back(DumpTask(*task.ChildAt(i)));
     out["children"] = std::move(children);
   }
   return out;

@@ -52,8 +52,8 @@ TreeDefinition TreeDefinition::Read(const Json& document, std::string name, std:
     const ContentFields list(*events, top.Key("events"), def.file_);
     for (const auto& [eventName, args] : events->items()) {
       if (!args.is_array() || args.size() > EventArgs::kMaxArgs) {
-        list.Fail(eventName, "expected a list of at most two argument kinds, got " +
-                                 DescribeJson(args));
+        list.Fail(eventName,
+                  "expected a list of at most two argument kinds, got " + DescribeJson(args));
       }
       EventEntry e{eventName, {}};
       for (std::size_t i = 0; i < args.size(); ++i) {

@@ -2,9 +2,8 @@
 // Trees as content describes them (content/behavior/<name>.json):
 //
 //   {
-//     "variables": {"AttackRange": {"type": "float", "value": 2}, "TargetObject": {"type": "object"}},
-//     "events": {"Death": [], "TakeDamage": ["object", "Target"]},
-//     "repeat": true,
+//     "variables": {"AttackRange": {"type": "float", "value": 2}, "TargetObject": {"type":
+//     "object"}}, "events": {"Death": [], "TakeDamage": ["object", "Target"]}, "repeat": true,
 //     "root": {"task": "Selector", "children": [...]}
 //   }
 //

@@ -40,8 +40,8 @@ TreeEvents::Declaration* TreeEvents::FindMutable(std::string_view name) {
 Subscription TreeEvents::Subscribe(std::string_view name, const Handler& handler) {
   Declaration* d = FindMutable(name);
   if (!d) {
-    throw VariableError("behaviour tree \"" + treeName_ + "\" has no event \"" +
-                        std::string(name) + "\"");
+    throw VariableError("behaviour tree \"" + treeName_ + "\" has no event \"" + std::string(name) +
+                        "\"");
   }
   return d->event.Subscribe(handler);
 }

@@ -23,8 +23,7 @@ class EventArgs {
 
   template <typename... A>
   requires(sizeof...(A) <= kMaxArgs) explicit EventArgs(const A&... args)
-      : count_(sizeof...(A)), values_{static_cast<const void*>(&args)...},
-        types_{&typeid(A)...} {}
+      : count_(sizeof...(A)), values_{static_cast<const void*>(&args)...}, types_{&typeid(A)...} {}
 
   // Arguments held by variables (a task sending an event).
   EventArgs(std::size_t count, const std::array<const Variable*, kMaxArgs>& variables);

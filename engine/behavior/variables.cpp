@@ -11,7 +11,8 @@ namespace {
 template <typename T>
 T ReadVariableNumber(const Json& j) {
   const auto n = JsonNumberAs<T>(j);
-  if (!n) throw std::runtime_error("expected " + JsonNumberExpectation<T>() + ", got " + DescribeJson(j));
+  if (!n)
+    throw std::runtime_error("expected " + JsonNumberExpectation<T>() + ", got " + DescribeJson(j));
   return *n;
 }
 
@@ -46,11 +47,13 @@ Json WriteVariableObject(const Ref<GameObject>& o) {
 }  // namespace
 
 VariableTypes::VariableTypes() {
-  Add<float>("float", ReadVariableNumber<float>, [](const float& v) { return Json(detail::FloatForJson(v)); });
+  Add<float>("float", ReadVariableNumber<float>,
+             [](const float& v) { return Json(detail::FloatForJson(v)); });
   Add<int>("int", ReadVariableNumber<int>, [](const int& v) { return Json(v); });
   Add<bool>("bool", ReadVariableBool, [](const bool& v) { return Json(v); });
   Add<glm::vec3>("vector3", ReadVariableVector, [](const glm::vec3& v) {
-    return Json::array({detail::FloatForJson(v.x), detail::FloatForJson(v.y), detail::FloatForJson(v.z)});
+    return Json::array(
+        {detail::FloatForJson(v.x), detail::FloatForJson(v.y), detail::FloatForJson(v.z)});
   });
   Add<Ref<GameObject>>("object", ReadVariableObject, WriteVariableObject);
 }

@@ -123,7 +123,9 @@ class VariableTypeOf final : public VariableType {
   using Reader = std::function<T(const Json&)>;
   using Writer = std::function<Json(const T&)>;
   VariableTypeOf(std::string name, Reader read, Writer write)
-      : VariableType(std::move(name), typeid(T)), read_(std::move(read)), write_(std::move(write)) {}
+      : VariableType(std::move(name), typeid(T)),
+        read_(std::move(read)),
+        write_(std::move(write)) {}
 
   std::unique_ptr<Variable> Create(std::string name) const override {
     return std::make_unique<VariableOf<T>>(std::move(name), *this);
@@ -154,8 +156,8 @@ class VariableTypes {
   template <typename T>
   const VariableType& Add(std::string name, typename VariableTypeOf<T>::Reader read,
                           typename VariableTypeOf<T>::Writer write) {
-    return Insert(std::make_unique<VariableTypeOf<T>>(std::move(name), std::move(read),
-                                                      std::move(write)));
+    return Insert(
+        std::make_unique<VariableTypeOf<T>>(std::move(name), std::move(read), std::move(write)));
   }
 
   const VariableType* Find(std::string_view name) const;

@@ -1,6 +1,7 @@
 #include "game/setup/game_modules.h"
 
 #include "engine/audio/audio_module.h"
+#include "engine/behavior/behavior_module.h"
 #include "engine/character/character_module.h"
 #include "engine/input/input_module.h"
 #include "engine/inventory/inventory_module.h"
@@ -24,6 +25,7 @@ std::vector<engine::Module> GameModules() {
       engine::localization::LocalizationModule(),
       engine::audio::AudioModule(),
       engine::physics::PhysicsModule(),
+      engine::behavior::BehaviorModule(),
       engine::character::CharacterModule(),
       engine::inventory::InventoryModule(),
       FrameworkModule(),
@@ -41,6 +43,7 @@ GameRegistries::GameRegistries(const std::vector<engine::Module>& modules) {
   registries.Provide(holderFields);
   registries.Provide(views);
   registries.Provide(commands);
+  registries.Provide(tasks);
   setupError = engine::CheckModuleOrder(modules);
   if (setupError.empty()) engine::SetUpModules(modules, registries);
 }

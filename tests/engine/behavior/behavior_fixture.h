@@ -83,8 +83,7 @@ class TreeFixture : public ::testing::Test {
 
   // Reads `text` as the tree "test" and builds and starts one tree of it.
   engine::behavior::Tree& Make(const std::string& text, engine::behavior::IMover* mover = nullptr) {
-    library.Add("test", engine::ParseContentJson(text, "behavior/test.json"),
-                "behavior/test.json");
+    library.Add("test", engine::ParseContentJson(text, "behavior/test.json"), "behavior/test.json");
     tree = library.Build("test", {nullptr, &log, &random, mover});
     tree->Start();
     return *tree;

@@ -60,7 +60,7 @@ TEST_F(TreeComponent, RunsWithItsObjectAndStopsWhenSwitchedOff) {
 
   object->SetActive(true);
   Frame();
-  EXPECT_EQ(ProbeNamed("Look").starts, 2);  // started afresh
+  EXPECT_EQ(ProbeNamed("Look").starts, 2);                        // started afresh
   EXPECT_TRUE(tree->GetTree().Variables().Value<bool>("Alert"));  // variables kept
 }
 
@@ -96,6 +96,14 @@ TEST_F(TreeComponent, DumpsEachTasksLastStatusAndTheVariables) {
       {"task": "Probe", "name": "Look", "status": "success"},
       {"task": "Probe", "name": "Stand", "status": "running"}]},
     "variables": {"Alert": false}})"));
+  const auto console = tree->Dump();
+  EXPECT_EQ(console["object"], "Guard");
+  EXPECT_EQ(console["enabled"], true);
+  EXPECT_EQ(console["root"], dump["root"]);
+  auto* stray = scene->CreateObject("Stray");
+  stray->SetActive(false);
+  EXPECT_EQ(stray->AddComponent<BehaviorTree>("wolf")->Dump()["error"],
+            "there is no behaviour tree \"wolf\"");
 }
 
 TEST_F(TreeComponent, ContentNamingAnAbsentTreeIsRefusedAndCodeIsTold) {

@@ -19,11 +19,14 @@ constexpr Status R = Status::Running;
 struct RunCase {
   RunCase(std::string n, std::string r, std::vector<Status> t, std::map<std::string, int> s,
           std::map<std::string, int> e = {})
-      : name(std::move(n)), root(std::move(r)), ticks(std::move(t)), starts(std::move(s)),
+      : name(std::move(n)),
+        root(std::move(r)),
+        ticks(std::move(t)),
+        starts(std::move(s)),
         ends(std::move(e)) {}
   std::string name;
-  std::string root;            // the tree's root task
-  std::vector<Status> ticks;   // the root's answer at each tick (0.5 s apart)
+  std::string root;                   // the tree's root task
+  std::vector<Status> ticks;          // the root's answer at each tick (0.5 s apart)
   std::map<std::string, int> starts;  // how often each probe started
   std::map<std::string, int> ends;    // and ended (empty: not checked)
 };
@@ -128,8 +131,8 @@ const RunCase kCases[] = {
      {S, F, S, F, S},
      {{"a", 3}}},
     {"CooldownCountsFromTheChildsEnd",
-     R"({"task": "Cooldown", "duration": 0.6, "child": )" +
-         P("a", R"(["running", "success"])") + "}",
+     R"({"task": "Cooldown", "duration": 0.6, "child": )" + P("a", R"(["running", "success"])") +
+         "}",
      {R, S, F, R},
      {{"a", 2}}},
 };

@@ -53,20 +53,21 @@ const BrokenCase kBroken[] = {
     {"DecoratorWithoutChild", R"({"root": {"task": "Inverter"}})", "/root", "needs \"child\""},
     {"LeafWithChildren", R"({"root": {"task": "Wait", "children": [{"task": "Wait"}]}})",
      "/root/children", "\"Wait\" has no field \"children\""},
-    {"MisspeltField", kWaitIn + R"({"task": "Wait", "duraton": 2}]}})",
-     "/root/children/1/duraton", "\"Wait\" has no field \"duraton\""},
+    {"MisspeltField", kWaitIn + R"({"task": "Wait", "duraton": 2}]}})", "/root/children/1/duraton",
+     "\"Wait\" has no field \"duraton\""},
     {"WrongValueKind", kWaitIn + R"({"task": "Wait", "duration": "long"}]}})",
      "/root/children/1/duration", "expected a finite number"},
     {"MissingVariable", kWaitIn + R"({"task": "Wait", "duration": {"variable": "Pause"}}]}})",
      "/root/children/1/duration/variable",
      "the tree has no variable \"Pause\" (expected a float variable)"},
-    {"VariableOfAnotherKind",
-     kWaitIn + R"({"task": "Wait", "duration": {"variable": "Flag"}}]}})",
+    {"VariableOfAnotherKind", kWaitIn + R"({"task": "Wait", "duration": {"variable": "Flag"}}]}})",
      "/root/children/1/duration/variable",
      "the variable \"Flag\" is a bool variable, expected a float variable"},
-    {"BindingWithMore", kWaitIn + R"({"task": "Wait", "duration": {"variable": "Flag", "x": 1}}]}})",
+    {"BindingWithMore",
+     kWaitIn + R"({"task": "Wait", "duration": {"variable": "Flag", "x": 1}}]}})",
      "/root/children/1/duration/x", ""},
-    {"UnknownVariableKind", R"({"variables": {"Prey": {"type": "Target"}}, "root": {"task": "Wait"}})",
+    {"UnknownVariableKind",
+     R"({"variables": {"Prey": {"type": "Target"}}, "root": {"task": "Wait"}})",
      "/variables/Prey/type", "expected a variable kind"},
     {"VariableWithoutKind", R"({"variables": {"Prey": {"value": 1}}, "root": {"task": "Wait"}})",
      "/variables/Prey", "expected {\"type\""},
@@ -82,8 +83,8 @@ const BrokenCase kBroken[] = {
     {"EventArgumentKind", R"({"events": {"Hit": ["float", "Damage"]}, "root": {"task": "Wait"}})",
      "/events/Hit/1", "expected a variable kind"},
     {"EventWithThreeArguments",
-     R"({"events": {"Hit": ["float", "float", "float"]}, "root": {"task": "Wait"}})",
-     "/events/Hit", "at most two"},
+     R"({"events": {"Hit": ["float", "float", "float"]}, "root": {"task": "Wait"}})", "/events/Hit",
+     "at most two"},
     {"UndeclaredEvent", kWaitIn + R"({"task": "ReceivedEvent", "event": "Death"}]}})",
      "/root/children/1/event", "the tree declares no event \"Death\""},
     {"StoredArgumentOfAnotherKind",
@@ -95,17 +96,20 @@ const BrokenCase kBroken[] = {
     {"SentArgumentOfAnotherKind",
      kWaitIn + R"({"task": "SendEvent", "event": "Hit", "argument1": true}]}})",
      "/root/children/1/argument1", "expected"},
-    {"UnknownAbort", R"({"root": {"task": "Sequence", "abort": "always", "children": [{"task": "Wait"}]}})",
+    {"UnknownAbort",
+     R"({"root": {"task": "Sequence", "abort": "always", "children": [{"task": "Wait"}]}})",
      "/root/abort", "expected one of \"none\", \"self\", \"lowerPriority\", \"both\""},
     {"ParallelWithAborts",
      R"({"root": {"task": "Parallel", "abort": "self", "children": [{"task": "Wait"}]}})",
      "/root/abort", "takes no conditional aborts"},
     {"OrderingABool",
-     kWaitIn + R"({"task": "CompareVariable", "variable": "Flag", "comparison": "<", "value": true}]}})",
+     kWaitIn +
+         R"({"task": "CompareVariable", "variable": "Flag", "comparison": "<", "value": true}]}})",
      "/root/children/1/comparison", "compares with == or != only"},
     {"SetVariableWithoutValue", kWaitIn + R"({"task": "SetVariable", "variable": "Flag"}]}})",
      "/root/children/1", "expected the field \"value\""},
-    {"SetUnknownVariable", kWaitIn + R"({"task": "SetVariable", "variable": "Flg", "value": true}]}})",
+    {"SetUnknownVariable",
+     kWaitIn + R"({"task": "SetVariable", "variable": "Flg", "value": true}]}})",
      "/root/children/1/variable", "the tree has no variable \"Flg\""},
     {"MoveToWithoutTarget", R"({"root": {"task": "MoveTo", "speed": 2}})", "/root",
      "expected \"target\""},
@@ -120,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenTrees, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return info.param.name; });
 
 TEST(TreeDirectory, ABrokenFileIsNamedAndNoTreeOfTheLoadIsAdded) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("keldara_trees_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("keldara_trees_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "good.json") << R"({"root": {"task": "Wait"}})";
   std::ofstream(dir / "bad.json") << R"({"root": {"task": "Wiat"}})";

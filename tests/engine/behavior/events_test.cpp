@@ -31,9 +31,7 @@ const char* kEventTree = R"({
 
 class Events : public TreeFixture {
  protected:
-  Status StatusOf(const std::string& task) {
-    return FindTask(tree->Root(), task)->LastStatus();
-  }
+  Status StatusOf(const std::string& task) { return FindTask(tree->Root(), task)->LastStatus(); }
 };
 
 TEST_F(Events, NoArgumentEventIsReceivedOnceAndTheTreeSendsItsOwn) {
@@ -90,8 +88,8 @@ TEST_F(Events, AWrongEventOrWrongArgumentsAreRefusedWithTheReason) {
   EXPECT_FALSE(tree->SendEvent("Help", 1.0F));
   EXPECT_TRUE(log.Has(LogLevel::Error, "behaviour tree \"test\" has no event \"Help\""));
   EXPECT_FALSE(tree->SendEvent("Hit", 1));
-  EXPECT_TRUE(
-      log.Has(LogLevel::Error, "the event \"Hit\" of behaviour tree \"test\" takes (float), not (int)"));
+  EXPECT_TRUE(log.Has(LogLevel::Error,
+                      "the event \"Hit\" of behaviour tree \"test\" takes (float), not (int)"));
   EXPECT_FALSE(tree->SendEvent("TakeDamage", 1.0F));
   EXPECT_EQ(tree->Variables().Value<float>("Damage"), 0.0F);  // nothing was stored
   EXPECT_THROW((void)tree->OnEvent<int>("Hit", [](const int&) {}), VariableError);

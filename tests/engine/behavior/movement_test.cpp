@@ -132,7 +132,8 @@ TEST_F(Movement, WithoutAMoverMovementFailsWithOneWarning) {
   EXPECT_EQ(Tick(), Status::Failure);
   EXPECT_EQ(Tick(), Status::Failure);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1U);
-  EXPECT_TRUE(log.Has(LogLevel::Warning, "behaviour tree \"test\": \"Chase\" has no mover on its object"));
+  EXPECT_TRUE(
+      log.Has(LogLevel::Warning, "behaviour tree \"test\": \"Chase\" has no mover on its object"));
 }
 
 TEST_F(Movement, AChaseStoppedByItsConditionStopsTheMover) {

@@ -55,7 +55,8 @@ TEST_F(Variables, EachKindReadsItsValueFromContentAndShowsIt) {
 }
 
 TEST_F(Variables, CodeNamingAMissingVariableOrAnotherKindIsToldWhich) {
-  Make(R"({"variables": {"AttackRange": {"type": "float", "value": 1}}, "root": {"task": "Wait"}})");
+  Make(
+      R"({"variables": {"AttackRange": {"type": "float", "value": 1}}, "root": {"task": "Wait"}})");
   auto& v = tree->Variables();
   try {
     v.Get<float>("RunSpeed");
