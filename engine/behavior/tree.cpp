@@ -10,6 +10,7 @@
 #include "engine/content/content_issues.h"
 #include "engine/core/json_path.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 
 namespace engine::behavior {
 
@@ -88,6 +89,11 @@ Tree::Tree(const TreeDefinition& definition, const TaskRegistry& registry, TreeH
     if (entry.value.is_null()) continue;
     try {
       entry.kind->Read(entry.value, v);
+      if (host_.self && entry.value == kSelfObject) {
+        if (auto* object = variables_.Find<Ref<GameObject>>(entry.name)) {
+          object->SetValue(host_.self->Handle());
+        }
+      }
     } catch (const std::exception& e) {
       throw ContentError(definition.File(),
                          JsonPointerChild(JsonPointerChild("/variables", entry.name), "value"),

@@ -31,10 +31,11 @@ glm::vec3 ReadVariableVector(const Json& j) {
   throw std::runtime_error("expected a vector [x, y, z] of numbers, got " + DescribeJson(j));
 }
 
-// A tree file is not part of a scene, so it cannot name an object: code sets it.
+// A tree file is not part of a scene, so it names no object but the tree's own ("self",
+// filled in when a tree is built for an object); code sets the others.
 Ref<GameObject> ReadVariableObject(const Json& j) {
-  if (!j.is_null()) {
-    throw std::runtime_error("expected null (an object variable is set by code), got " +
+  if (!j.is_null() && j != kSelfObject) {
+    throw std::runtime_error("expected null or \"self\" (other objects are set by code), got " +
                              DescribeJson(j));
   }
   return {};

@@ -33,6 +33,9 @@ class VariableError : public std::logic_error {
 
 class Variable;
 
+// The value of an object variable in content that stands for the tree's own object.
+inline constexpr const char* kSelfObject = "self";
+
 class VariableType {
  public:
   virtual ~VariableType() = default;
@@ -147,7 +150,8 @@ class VariableTypeOf final : public VariableType {
 // The kinds of variable content may declare, by name and by C++ type.
 class VariableTypes {
  public:
-  // The engine's kinds: float, int, bool, vector3 (glm::vec3), object (Ref<GameObject>).
+  // The engine's kinds: float, int, bool, vector3 (glm::vec3), object (Ref<GameObject>;
+  // content gives null or "self").
   VariableTypes();
   VariableTypes(const VariableTypes&) = delete;
   VariableTypes& operator=(const VariableTypes&) = delete;

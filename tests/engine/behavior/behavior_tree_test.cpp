@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "behavior_fixture.h"
 #include "engine/behavior/behavior_tree.h"
@@ -19,7 +20,7 @@ class TreeComponent : public ::testing::Test {
     engine.GetLog().SetEcho(false);
     library.Add("guard",
                 engine::ParseContentJson(R"({
-      "variables": {"Alert": {"type": "bool"}},
+      "variables": {"Alert": {"type": "bool"}, "Me": {"type": "object", "value": "self"}},
       "root": {"task": "Sequence", "children": [
         {"task": "Probe", "name": "Look", "answers": ["success"]},
         {"task": "Probe", "name": "Stand", "answers": ["running"]}]}})",
@@ -95,7 +96,7 @@ TEST_F(TreeComponent, DumpsEachTasksLastStatusAndTheVariables) {
     "root": {"task": "Sequence", "name": "Sequence", "status": "running", "children": [
       {"task": "Probe", "name": "Look", "status": "success"},
       {"task": "Probe", "name": "Stand", "status": "running"}]},
-    "variables": {"Alert": false}})"));
+    "variables": {"Alert": false, "Me": "Guard"}})"));
   const auto console = tree->Dump();
   EXPECT_EQ(console["object"], "Guard");
   EXPECT_EQ(console["enabled"], true);
@@ -104,6 +105,28 @@ TEST_F(TreeComponent, DumpsEachTasksLastStatusAndTheVariables) {
   stray->SetActive(false);
   EXPECT_EQ(stray->AddComponent<BehaviorTree>("wolf")->Dump()["error"],
             "there is no behaviour tree \"wolf\"");
+}
+
+TEST_F(TreeComponent, ADeadEnemysTreeHandsItsOwnObjectBackToCode) {
+  library.Add("spent",
+              engine::ParseContentJson(R"({
+      "variables": {"Me": {"type": "object", "value": "self"}},
+      "events": {"Death": [], "Disable": ["object"]},
+      "root": {"task": "UntilSuccess", "child": {"task": "Sequence", "children": [
+        {"task": "ReceivedEvent", "event": "Death"},
+        {"task": "SendEvent", "event": "Disable", "argument1": {"variable": "Me"}}]}}})",
+                                       "behavior/spent.json"),
+              "behavior/spent.json");
+  engine::GameObject* wolf = scene->CreateObject("Wolf");
+  auto* brain = wolf->AddComponent<BehaviorTree>("spent");
+  std::vector<engine::GameObject*> disabled;
+  auto handler = brain->GetTree().OnEvent<engine::Ref<engine::GameObject>>(
+      "Disable", [&](const engine::Ref<engine::GameObject>& o) { disabled.push_back(o.Get()); });
+  Frame();
+  EXPECT_TRUE(disabled.empty());
+  EXPECT_TRUE(brain->SendEvent("Death"));
+  Frame();
+  EXPECT_EQ(disabled, std::vector<engine::GameObject*>{wolf});
 }
 
 TEST_F(TreeComponent, ContentNamingAnAbsentTreeIsRefusedAndCodeIsTold) {

@@ -79,7 +79,7 @@ const BrokenCase kBroken[] = {
      "/variables/Count/value", "expected"},
     {"ObjectWithAValue",
      R"({"variables": {"Target": {"type": "object", "value": "Player"}}, "root": {"task": "Wait"}})",
-     "/variables/Target/value", "set by code"},
+     "/variables/Target/value", "expected null or \"self\""},
     {"EventArgumentKind", R"({"events": {"Hit": ["float", "Damage"]}, "root": {"task": "Wait"}})",
      "/events/Hit/1", "expected a variable kind"},
     {"EventWithThreeArguments",
