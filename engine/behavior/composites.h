@@ -7,7 +7,9 @@
 // answers differently it stops the running child and goes on from that conditional. One
 // that watches lower priorities ("lowerPriority") checks its conditionals again while a
 // later sibling under the same parent runs, and on a change its parent stops that sibling
-// and runs this composite again from the changed conditional. "both" does both.
+// and runs this composite again from the changed conditional. "both" does both. The
+// conditionals watched are the composite's own children (an inverted conditional counts),
+// and a composite watching lower priorities is a direct child of the parent it interrupts.
 
 #include <cstdint>
 #include <memory>
