@@ -18,12 +18,23 @@ void MovementTask::Configure(TaskReader& reader) {
   reader.Read("stopOnTaskEnd", stopOnTaskEnd_);
 }
 
+IMover* MovementTask::Mover() const {
+  return moverIsComponent_ && !moverComponent_ ? nullptr : mover_;
+}
+
 void MovementTask::OnStart() {
   if (!mover_) {
     mover_ = GetTree().Host().mover;
-    if (!mover_ && Self()) mover_ = Self()->GetComponent<IMover>();
+    if (!mover_ && Self()) {
+      mover_ = Self()->GetComponent<IMover>();
+      if (auto* component = dynamic_cast<Component*>(mover_)) {
+        moverComponent_ = component->Handle();
+        moverIsComponent_ = true;
+      }
+    }
   }
-  if (!mover_) {
+  IMover* mover = Mover();
+  if (!mover) {
     if (!warned_) {
       GetLog().Warning("behaviour tree \"" + GetTree().Name() + "\": \"" + Name() +
                        "\" has no mover on its object");
@@ -31,25 +42,29 @@ void MovementTask::OnStart() {
     }
     return;
   }
-  mover_->SetSpeed(speed_.Get());
-  StartMovement(*mover_);
+  mover->SetSpeed(speed_.Get());
+  StartMovement(*mover);
 }
 
 Status MovementTask::OnUpdate() {
-  return mover_ ? UpdateMovement(*mover_) : Status::Failure;
+  IMover* mover = Mover();
+  return mover ? UpdateMovement(*mover) : Status::Failure;
 }
 
 void MovementTask::OnEnd() {
-  if (mover_ && stopOnTaskEnd_.Get()) mover_->Stop();
+  IMover* mover = Mover();
+  if (mover && stopOnTaskEnd_.Get()) mover->Stop();
   EndMovement();
 }
 
 bool MovementTask::SetDestination(const glm::vec3& destination) {
-  return mover_ && mover_->SetDestination(destination);
+  IMover* mover = Mover();
+  return mover && mover->SetDestination(destination);
 }
 
 bool MovementTask::HasArrived() const {
-  return mover_ && !mover_->PathPending() && mover_->RemainingDistance() <= arriveDistance_.Get();
+  const IMover* mover = Mover();
+  return mover && !mover->PathPending() && mover->RemainingDistance() <= arriveDistance_.Get();
 }
 
 void MoveTo::Configure(TaskReader& reader) {

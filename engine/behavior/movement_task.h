@@ -8,6 +8,7 @@
 
 #include "engine/behavior/task.h"
 #include "engine/behavior/variables.h"
+#include "engine/core/object.h"
 
 namespace engine::behavior {
 
@@ -47,7 +48,8 @@ class MovementTask : public Action {
   bool SetDestination(const glm::vec3& destination);
   // The path is known and at most `arriveDistance` of it is left.
   bool HasArrived() const;
-  IMover* Mover() const { return mover_; }
+  // The mover, or null when there is none or its component is gone.
+  IMover* Mover() const;
 
   Shared<float> speed_{3.5F};
   Shared<float> arriveDistance_{0.2F};
@@ -59,6 +61,9 @@ class MovementTask : public Action {
   void OnEnd() final;
 
   IMover* mover_ = nullptr;
+  // A mover found on the object is a component that may go first when the object goes.
+  Ref<Component> moverComponent_;
+  bool moverIsComponent_ = false;
   bool warned_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "behavior_fixture.h"
 #include "engine/behavior/behavior_tree.h"
+#include "engine/behavior/movement_task.h"
 #include "engine/core/engine.h"
 
 namespace behavior_test {
@@ -127,6 +128,50 @@ TEST_F(TreeComponent, ADeadEnemysTreeHandsItsOwnObjectBackToCode) {
   EXPECT_TRUE(brain->SendEvent("Death"));
   Frame();
   EXPECT_EQ(disabled, std::vector<engine::GameObject*>{wolf});
+}
+
+// A mover component that notes being used after it went away.
+class WalkerMover final : public engine::Component, public engine::behavior::IMover {
+ public:
+  explicit WalkerMover(int& lateCalls) : lateCalls_(lateCalls) {}
+  bool SetDestination(const glm::vec3& /*destination*/) override { return Note(); }
+  float RemainingDistance() const override { return 10; }
+  bool HasPath() const override { return true; }
+  bool PathPending() const override { return false; }
+  void Stop() override { Note(); }
+  float Speed() const override { return speed; }
+  void SetSpeed(float metresPerSecond) override { speed = metresPerSecond; }
+  glm::vec3 Position() const override { return {}; }
+  float speed = 0;
+
+ protected:
+  void OnDestroyed() override { gone_ = true; }
+
+ private:
+  bool Note() const {
+    if (gone_) ++lateCalls_;
+    return true;
+  }
+  int& lateCalls_;
+  bool gone_ = false;
+};
+
+TEST_F(TreeComponent, MovementFindsTheMoverOnTheObjectAndLeavesItAloneOnceItIsGone) {
+  library.Add("walker",
+              engine::ParseContentJson(
+                  R"({"root": {"task": "MoveTo", "targetPosition": [9, 0, 0], "speed": 4}})",
+                  "behavior/walker.json"),
+              "behavior/walker.json");
+  int lateCalls = 0;
+  engine::GameObject* walker = scene->CreateObject("Walker");
+  auto* mover = walker->AddComponent<WalkerMover>(lateCalls);  // goes before the tree
+  auto* brain = walker->AddComponent<BehaviorTree>("walker");
+  Frame();
+  EXPECT_EQ(mover->speed, 4.0F);
+  EXPECT_EQ(brain->RunningTaskName(), "MoveTo");
+  scene->Destroy(walker);
+  Frame();
+  EXPECT_EQ(lateCalls, 0);
 }
 
 TEST_F(TreeComponent, ContentNamingAnAbsentTreeIsRefusedAndCodeIsTold) {
