@@ -156,7 +156,7 @@ class WalkerMover final : public engine::Component, public engine::behavior::IMo
   bool gone_ = false;
 };
 
-TEST_F(TreeComponent, MovementFindsTheMoverOnTheObjectAndLeavesItAloneOnceItIsGone) {
+TEST_F(TreeComponent, MovementFindsTheMoverOnTheObjectAndFailsOnceItIsGone) {
   library.Add("walker",
               engine::ParseContentJson(
                   R"({"root": {"task": "MoveTo", "targetPosition": [9, 0, 0], "speed": 4}})",
@@ -169,8 +169,12 @@ TEST_F(TreeComponent, MovementFindsTheMoverOnTheObjectAndLeavesItAloneOnceItIsGo
   Frame();
   EXPECT_EQ(mover->speed, 4.0F);
   EXPECT_EQ(brain->RunningTaskName(), "MoveTo");
-  scene->Destroy(walker);
+  // The mover goes on its own while the walk runs: it is not reached again (it is freed).
+  walker->DestroyComponent(mover);
   Frame();
+  Frame();
+  EXPECT_EQ(brain->GetTree().Root().LastStatus(), Status::Failure);
+  EXPECT_EQ(brain->RunningTaskName(), "");
   EXPECT_EQ(lateCalls, 0);
 }
 
