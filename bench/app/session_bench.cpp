@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <new>
@@ -22,6 +23,7 @@
 #include "game/framework/views_system.h"
 #include "game/inventory/quantity_picker.h"
 #include "game/shell/question_popup.h"
+#include "game/survival/vital_stats.h"
 
 namespace {
 
@@ -277,5 +279,163 @@ void BM_BootWithIslandCache(benchmark::State& state) {
 }
 BENCHMARK(BM_BootFirstRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BootWithIslandCache)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A stand-in of the island to come, made as a copy of the content with one more scene part:
+// 60 characters moving as the player does, and 1,500 chests with saved inventories.
+constexpr int kStandInCharacters = 60;
+constexpr int kStandInChests = 1500;
+
+std::filesystem::path MakeStandInContent() {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "keldara-bench-standin-content";
+  fs::remove_all(root);
+  fs::copy(KELDARA_SOURCE_DIR "/content", root, fs::copy_options::recursive);
+  engine::Json objects = engine::Json::array();
+  for (int i = 0; i < kStandInCharacters; ++i) {
+    const float x = 30.0F + static_cast<float>(i % 10) * 4.0F;
+    const float z = -45.0F + static_cast<float>(i / 10) * 4.0F;
+    objects.push_back({{"name", "Character" + std::to_string(i)},
+                       {"position", {x, 30.0F, z}},
+                       {"components",
+                        {{{"type", "CharacterLocomotion"},
+                          {"fields",
+                           {{"radius", 0.4},
+                            {"height", 1.8},
+                            {"walkSpeed", 4},
+                            {"stepHeight", 0.35},
+                            {"slopeLimit", 45},
+                            {"groundSnapDistance", 0.3}}}}}}});
+  }
+  for (int i = 0; i < kStandInChests; ++i) {
+    const float x = -150.0F + static_cast<float>(i % 40) * 7.5F;
+    const float z = -150.0F + static_cast<float>(i / 40) * 7.5F;
+    objects.push_back(
+        {{"name", "Chest" + std::to_string(i)},
+         {"position", {x, 20.0F, z}},
+         {"components",
+          {{{"type", "MyInventory"}, {"fields", {{"inventoryName", "Chest"}, {"maxStacks", 4}}}},
+           {{"type", "MyInventorySaver"}, {"fields", {{"Key", "Chest" + std::to_string(i)}}}}}}});
+  }
+  std::ofstream(root / "scenes/main/standin.json") << engine::Json{{"objects", objects}}.dump(1);
+  engine::Json scene;
+  std::ifstream(root / "scenes/main.json") >> scene;
+  auto& parts = scene["parts"];
+  parts.insert(parts.end() - 1, "main/standin.json");  // before the controllers system
+  std::ofstream(root / "scenes/main.json") << scene.dump(2);
+  return root;
+}
+
+class StandIn {
+ public:
+  explicit StandIn(benchmark::State& state)
+      : dir_(std::filesystem::temp_directory_path() / "keldara-bench-standin") {
+    std::filesystem::remove_all(dir_);
+    Keldara::SessionOptions options;
+    options.contentDir = MakeStandInContent();
+    options.saveDir = dir_;
+    options.newGame = true;
+    options.echoLog = false;
+    options.autoSaveSeconds = 0;
+    session_ = std::make_unique<Keldara::GameSession>(options);
+    std::string error;
+    if (!session_->Boot(error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    session_->Frames(600);  // the characters land and settle
+    for (int i = 0; i < kStandInCharacters; ++i) {
+      engine::GameObject* o =
+          session_->GetEngine().ActiveScene()->Find("Character" + std::to_string(i));
+      if (auto* c = o ? o->GetComponent<engine::character::CharacterLocomotion>() : nullptr) {
+        characters_.push_back({c, c->FeetPosition()});
+      }
+    }
+    ok_ = static_cast<int>(characters_.size()) == kStandInCharacters;
+    if (!ok_) state.SkipWithError("the stand-in's characters are missing");
+  }
+  StandIn(const StandIn&) = delete;
+  StandIn& operator=(const StandIn&) = delete;
+  ~StandIn() {
+    session_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  bool Ok() const { return ok_; }
+  Keldara::GameSession& Session() { return *session_; }
+  void Walk(bool walking) {
+    for (auto& [c, start] : characters_) {
+      c->SetMoveInput(walking ? glm::vec2(0, 1) : glm::vec2(0));
+      if (!walking) c->Teleport(start);
+    }
+  }
+  void BackToStart() {
+    for (auto& [c, start] : characters_) c->Teleport(start);
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<Keldara::GameSession> session_;
+  std::vector<std::pair<engine::character::CharacterLocomotion*, glm::vec3>> characters_;
+  bool ok_ = false;
+};
+
+void StandInFrame(benchmark::State& state, bool walking) {
+  StandIn island(state);
+  if (!island.Ok()) return;
+  island.Walk(walking);
+  island.Session().Frames(60);
+  std::size_t counted = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    if (walking && ++frames % 240 == 0) {
+      state.PauseTiming();
+      island.BackToStart();
+      island.Session().Frames(30);
+      state.ResumeTiming();
+    }
+    const std::size_t before = allocations;
+    island.Session().Frames(1);
+    counted += allocations - before;
+  }
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
+}
+void BM_StandInFrame(benchmark::State& state) {
+  StandInFrame(state, false);
+}
+void BM_StandInFrameWalking(benchmark::State& state) {
+  StandInFrame(state, true);
+}
+BENCHMARK(BM_StandInFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StandInFrameWalking)->Unit(benchmark::kMicrosecond);
+
+// Saving the stand-in: every record rewritten, and a save after one change.
+void BM_StandInFullSave(benchmark::State& state) {
+  StandIn island(state);
+  if (!island.Ok()) return;
+  std::string error;
+  for (auto _ : state) {
+    island.Session().Saves().SaveInFullNext();
+    if (!island.Session().Saves().Save(error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_StandInFullSave)->Unit(benchmark::kMillisecond);
+
+void BM_StandInSaveOneChange(benchmark::State& state) {
+  StandIn island(state);
+  if (!island.Ok()) return;
+  std::string error;
+  auto* health = Keldara::ModelsHolder::Get(&Keldara::ModelsHolder::playerHealthModel);
+  float value = 50;
+  for (auto _ : state) {
+    if (health) health->SetHealth(value = value > 60 ? 50 : value + 1);
+    if (!island.Session().Saves().Save(error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_StandInSaveOneChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_module.h"
 #include "engine/audio/audio_module.h"
+#include "engine/behavior/behavior_module.h"
 #include "engine/character/character_module.h"
 #include "engine/input/input_module.h"
 #include "engine/inventory/inventory_module.h"
@@ -29,6 +30,7 @@ std::vector<engine::Module> GameModules() {
       engine::audio::AudioModule(),
       engine::physics::PhysicsModule(),
       engine::animation::AnimationModule(),
+      engine::behavior::BehaviorModule(),
       engine::character::CharacterModule(),
       engine::inventory::InventoryModule(),
       FrameworkModule(),
@@ -47,6 +49,7 @@ GameRegistries::GameRegistries(const std::vector<engine::Module>& modules) {
   registries.Provide(holderFields);
   registries.Provide(views);
   registries.Provide(commands);
+  registries.Provide(tasks);
   setupError = engine::CheckModuleOrder(modules);
   if (setupError.empty()) engine::SetUpModules(modules, registries);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/behavior/task_registry.h"
 #include "engine/core/console_commands.h"
 #include "engine/core/module.h"
 #include "engine/core/type_registry.h"
@@ -17,8 +18,8 @@ namespace Keldara {
 std::vector<engine::Module> GameModules();
 
 // What the modules register into: content types, the model registry's fields, view
-// templates and console commands. Built once per program from a module list; a list whose order is
-// wrong sets up nothing and keeps the reason in `setupError`.
+// templates, console commands and behaviour-tree tasks. Built once per program from a module list;
+// a list whose order is wrong sets up nothing and keeps the reason in `setupError`.
 class GameRegistries {
  public:
   explicit GameRegistries(const std::vector<engine::Module>& modules = GameModules());
@@ -29,6 +30,7 @@ class GameRegistries {
   ModelsHolderFields holderFields{types};
   ViewsRegistry views;
   engine::ConsoleCommands commands;
+  engine::behavior::TaskRegistry tasks;
   engine::ModuleRegistries registries;
   std::string setupError;
 };
