@@ -81,12 +81,15 @@ void Collider::ShapeChanged() {
 }
 
 RigidBody* Collider::AttachedRigidBody() const {
-  for (const GameObject* o = &Object(); o; o = o->Parent()) {
-    for (RigidBody* body : o->GetComponents<RigidBody>()) {
-      if (body->IsActiveAndEnabled()) return body;
-    }
+  // Asked for every hit of every query: walk the components without making a list.
+  RigidBody* found = nullptr;
+  for (const GameObject* o = &Object(); o && !found; o = o->Parent()) {
+    o->ForEachComponent([&found](Component& c) {
+      auto* body = dynamic_cast<RigidBody*>(&c);
+      if (!found && body && body->IsActiveAndEnabled()) found = body;
+    });
   }
-  return nullptr;
+  return found;
 }
 
 Collider::ShapePose Collider::CurrentShapePose() const {
