@@ -5,6 +5,7 @@
 #include "engine/input/input_module.h"
 #include "engine/inventory/inventory_module.h"
 #include "engine/localization/localization_module.h"
+#include "engine/navigation/navigation_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/tween/tween_module.h"
 #include "game/combat/combat_module.h"
@@ -25,6 +26,7 @@ std::vector<engine::Module> GameModules() {
       engine::audio::AudioModule(),
       engine::physics::PhysicsModule(),
       engine::character::CharacterModule(),
+      engine::navigation::NavigationModule(),
       engine::inventory::InventoryModule(),
       FrameworkModule(),
       SurvivalModule(),
