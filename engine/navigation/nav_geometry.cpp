@@ -71,7 +71,8 @@ void NavBuildSettings::Check() const {
   RequirePositive(agentMaxClimb, "agentMaxClimb");
   RequirePositive(maxEdgeLength, "maxEdgeLength");
   if (!std::isfinite(agentMaxSlope) || agentMaxSlope <= 0 || agentMaxSlope >= 90) {
-    throw std::invalid_argument("navigation setting agentMaxSlope must lie between 0 and 90 degrees");
+    throw std::invalid_argument(
+        "navigation setting agentMaxSlope must lie between 0 and 90 degrees");
   }
   if (tileSize < 8 || tileSize > 1024) {
     throw std::invalid_argument("navigation setting tileSize must lie between 8 and 1024 cells");
@@ -90,7 +91,8 @@ void NavGeometry::SetTerrain(HeightField field, const glm::vec3& offset) {
 }
 
 void NavGeometry::AddTriangles(const std::vector<glm::vec3>& vertices,
-                               const std::vector<std::uint32_t>& indices, const glm::mat4& toWorld) {
+                               const std::vector<std::uint32_t>& indices,
+                               const glm::mat4& toWorld) {
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   for (const glm::vec3& v : vertices) vertices_.emplace_back(toWorld * glm::vec4(v, 1.0F));
   const std::size_t whole = indices.size() / 3 * 3;
@@ -104,15 +106,16 @@ void NavGeometry::AddTriangles(const std::vector<glm::vec3>& vertices,
   }
 }
 
-void NavGeometry::AddBox(const glm::vec3& centre, const glm::vec3& size, const glm::quat& rotation) {
+void NavGeometry::AddBox(const glm::vec3& centre, const glm::vec3& size,
+                         const glm::quat& rotation) {
   std::array<glm::vec3, 8> corners{};
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const glm::vec3 sign((i & 1U) ? 1.0F : -1.0F, (i & 2U) ? 1.0F : -1.0F, (i & 4U) ? 1.0F : -1.0F);
     corners[i] = centre + rotation * (sign * size * 0.5F);
   }
-  static constexpr std::array<std::uint32_t, 36> kFaces = {
-      0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-      2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+  static constexpr std::array<std::uint32_t, 36> kFaces = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5,
+                                                           0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6,
+                                                           0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
   AddConvexFaces(vertices_, indices_, corners.data(), corners.size(), kFaces.data(), 12, centre);
 }
 
@@ -147,7 +150,8 @@ std::optional<NavBox> NavGeometry::Bounds() const {
     const glm::vec2 o = terrain_->Origin();
     const glm::vec2 e = terrain_->Extent();
     box.min = glm::min(box.min, terrainOffset_ + glm::vec3(o.x, terrain_->MinHeight(), o.y));
-    box.max = glm::max(box.max, terrainOffset_ + glm::vec3(o.x + e.x, terrain_->MaxHeight(), o.y + e.y));
+    box.max =
+        glm::max(box.max, terrainOffset_ + glm::vec3(o.x + e.x, terrain_->MaxHeight(), o.y + e.y));
   }
   for (const std::uint32_t i : indices_) {
     box.min = glm::min(box.min, vertices_[i]);

@@ -54,7 +54,8 @@ class NavGeometry {
   glm::vec3 TerrainOffset() const { return terrainOffset_; }
 
   // Solid triangles (three indices each) placed by `toWorld`.
-  void AddTriangles(const std::vector<glm::vec3>& vertices, const std::vector<std::uint32_t>& indices,
+  void AddTriangles(const std::vector<glm::vec3>& vertices,
+                    const std::vector<std::uint32_t>& indices,
                     const glm::mat4& toWorld = glm::mat4(1.0F));
   // A solid box: centre, full edge lengths and rotation in world space.
   void AddBox(const glm::vec3& centre, const glm::vec3& size,

@@ -157,7 +157,8 @@ const char* NavPathStatusName(NavPathStatus status) {
 
 float NavPath::Length() const {
   float length = 0;
-  for (std::size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+  for (std::size_t i = 1; i < corners.size(); ++i)
+    length += glm::distance(corners[i - 1], corners[i]);
   return length;
 }
 
@@ -276,7 +277,8 @@ void NavMesh::BuildTile(TileBuilder& b, int tx, int tz) {
   auto addTriangle = [&](const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2) {
     if (submerged(p0, p1, p2)) return;
     const int base = static_cast<int>(b.vertices.size() / 3);
-    for (const glm::vec3* p : {&p0, &p1, &p2}) b.vertices.insert(b.vertices.end(), {p->x, p->y, p->z});
+    for (const glm::vec3* p : {&p0, &p1, &p2})
+      b.vertices.insert(b.vertices.end(), {p->x, p->y, p->z});
     b.triangles.insert(b.triangles.end(), {base, base + 1, base + 2});
   };
   if (const auto& field = geometry_.Terrain()) {
@@ -285,8 +287,10 @@ void NavMesh::BuildTile(TileBuilder& b, int tx, int tz) {
     const glm::vec2 origin = field->Origin() + glm::vec2(o.x, o.z);
     const int c0 = std::max(0, static_cast<int>(std::floor((area.min.x - origin.x) / cell)) - 1);
     const int r0 = std::max(0, static_cast<int>(std::floor((area.min.z - origin.y) / cell)) - 1);
-    const int c1 = std::min(field->Columns() - 2, static_cast<int>(std::ceil((area.max.x - origin.x) / cell)));
-    const int r1 = std::min(field->Rows() - 2, static_cast<int>(std::ceil((area.max.z - origin.y) / cell)));
+    const int c1 =
+        std::min(field->Columns() - 2, static_cast<int>(std::ceil((area.max.x - origin.x) / cell)));
+    const int r1 =
+        std::min(field->Rows() - 2, static_cast<int>(std::ceil((area.max.z - origin.y) / cell)));
     auto sample = [&](int c, int r) {
       const glm::vec2 p = field->SamplePosition(c, r);
       return glm::vec3(p.x + o.x, field->At(c, r) + o.y, p.y + o.z);
@@ -313,7 +317,8 @@ void NavMesh::BuildTile(TileBuilder& b, int tx, int tz) {
     if (tri.Overlaps(area)) addTriangle(p0, p1, p2);
   }
 
-  if (const dtTileRef old = mesh_->getTileRefAt(tx, tz, 0)) mesh_->removeTile(old, nullptr, nullptr);
+  if (const dtTileRef old = mesh_->getTileRefAt(tx, tz, 0))
+    mesh_->removeTile(old, nullptr, nullptr);
   const int triangleCount = static_cast<int>(b.triangles.size() / 3);
   if (triangleCount == 0) return;
 
@@ -345,7 +350,8 @@ void NavMesh::BuildTile(TileBuilder& b, int tx, int tz) {
   for (const NavBox& w : geometry_.Water()) {
     const glm::vec3 lo = w.min;
     const glm::vec3 hi(w.max.x, w.max.y - s.maxWadeDepth, w.max.z);
-    if (NavBox{lo, hi}.Overlaps(area)) rcMarkBoxArea(ctx, Ptr(lo), Ptr(hi), RC_NULL_AREA, *parts.compact);
+    if (NavBox{lo, hi}.Overlaps(area))
+      rcMarkBoxArea(ctx, Ptr(lo), Ptr(hi), RC_NULL_AREA, *parts.compact);
   }
   for (const auto& [id, box] : obstacles_) {
     const glm::vec3 lo(box.min.x, box.min.y - s.agentHeight, box.min.z);
@@ -417,8 +423,9 @@ void NavMesh::BuildTile(TileBuilder& b, int tx, int tz) {
 std::vector<NavTile> NavMesh::RebuildTiles(const NavBox& bounds) {
   const float tileWorld = static_cast<float>(settings_.tileSize) * settings_.cellSize;
   // Border cells of a tile reach into its neighbours; a change there reshapes them too.
-  const float reach = static_cast<float>(std::ceil(settings_.agentRadius / settings_.cellSize) + 3) *
-                      settings_.cellSize;
+  const float reach =
+      static_cast<float>(std::ceil(settings_.agentRadius / settings_.cellSize) + 3) *
+      settings_.cellSize;
   auto index = [&](float v, float origin) {
     return static_cast<int>(std::floor((v - origin) / tileWorld));
   };
@@ -573,9 +580,11 @@ std::string NavMesh::Serialize() const {
 }
 
 std::unique_ptr<NavMesh> NavMesh::Deserialize(std::string_view bytes, NavGeometry geometry,
-                                              const NavBuildSettings& settings, std::string& error) {
+                                              const NavBuildSettings& settings,
+                                              std::string& error) {
   constexpr std::size_t kSumSize = sizeof(std::uint64_t);
-  if (bytes.size() < sizeof(kMagic) + kSumSize || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0) {
+  if (bytes.size() < sizeof(kMagic) + kSumSize ||
+      std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0) {
     error = "not a navigation mesh cache";
     return nullptr;
   }
@@ -624,7 +633,8 @@ std::unique_ptr<NavMesh> NavMesh::Deserialize(std::string_view bytes, NavGeometr
     if (!data) throw std::bad_alloc();
     std::memcpy(data, src, size);
     dtTileRef ref = 0;
-    if (dtStatusFailed(mesh->mesh_->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, &ref))) {
+    if (dtStatusFailed(
+            mesh->mesh_->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, &ref))) {
       dtFree(data);
       error = "tile " + std::to_string(i) + " does not read";
       return nullptr;

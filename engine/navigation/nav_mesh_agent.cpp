@@ -108,7 +108,8 @@ bool NavMeshAgent::Enter() {
 }
 
 void NavMeshAgent::Leave() {
-  if (crowdIndex_ >= 0 && service_ && service_->Crowd()) service_->Crowd()->removeAgent(crowdIndex_);
+  if (crowdIndex_ >= 0 && service_ && service_->Crowd())
+    service_->Crowd()->removeAgent(crowdIndex_);
   crowdIndex_ = -1;
   velocity_ = glm::vec3(0.0F);
 }
@@ -298,8 +299,8 @@ void NavMeshAgent::UpdateRemaining() {
     length += glm::distance(from, corner);
     from = corner;
   }
-  const bool ends = agent->ncorners > 0 &&
-                    (agent->cornerFlags[agent->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+  const bool ends =
+      agent->ncorners > 0 && (agent->cornerFlags[agent->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
   if (!ends) {
     const float* end = agent->corridor.getTarget();
     length += glm::distance(from, glm::vec3(end[0], end[1], end[2]));

@@ -23,16 +23,16 @@ class NavigationService;
 
 class NavMeshAgent final : public Component {
  public:
-  float speed = 3.5F;         // metres per second, the most it walks
-  float acceleration = 8;     // metres per second squared
-  float angularSpeed = 360;   // degrees per second it turns towards where it walks
-  float stoppingDistance = 0; // arrived this near the destination
-  float radius = 0.5F;        // kept from other agents
+  float speed = 3.5F;          // metres per second, the most it walks
+  float acceleration = 8;      // metres per second squared
+  float angularSpeed = 360;    // degrees per second it turns towards where it walks
+  float stoppingDistance = 0;  // arrived this near the destination
+  float radius = 0.5F;         // kept from other agents
   float height = 2;
   bool updatePosition = true;
   bool updateRotation = true;
-  float snapRadius = 3;       // how far off the mesh it is put back on
-  int avoidanceQuality = 1;   // 0: none (separation only), 1 to 3: ever finer steering
+  float snapRadius = 3;      // how far off the mesh it is put back on
+  int avoidanceQuality = 1;  // 0: none (separation only), 1 to 3: ever finer steering
 
   glm::vec3 Destination() const { return destination_; }
   // Walks to the point of the mesh nearest `target`; false (nothing changes) when there is

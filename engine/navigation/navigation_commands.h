@@ -1,7 +1,8 @@
 #pragma once
 // The console's navigation commands:
 //   path X1 Y1 Z1 X2 Y2 Z2   the path between two points:
-//                            {"status": "complete"|"partial"|"invalid", "corners": [[x, y, z], ...],
+//                            {"status": "complete"|"partial"|"invalid", "corners": [[x, y, z],
+//                            ...],
 //                             "length": metres}
 
 #include <string>

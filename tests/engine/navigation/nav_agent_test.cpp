@@ -42,7 +42,8 @@ class NavAgentTest : public ::testing::Test {
   }
   bool Warned(const std::string& part) {
     for (const auto& e : engine.GetLog().Entries()) {
-      if (e.level == engine::LogLevel::Warning && e.text.find(part) != std::string::npos) return true;
+      if (e.level == engine::LogLevel::Warning && e.text.find(part) != std::string::npos)
+        return true;
     }
     return false;
   }
@@ -85,7 +86,8 @@ TEST_F(NavAgentTest, AnAgentWalksOutOfTheRoomAndStopsAtItsDestination) {
   const glm::vec3 arrived = agent->GetTransform().Position();
   Frames(60);
   EXPECT_LT(glm::distance(agent->GetTransform().Position(), arrived), 0.05F);
-  EXPECT_LT(glm::distance(glm::vec2(arrived.x, arrived.z), glm::vec2(kOutside.x, kOutside.z)), 0.06F);
+  EXPECT_LT(glm::distance(glm::vec2(arrived.x, arrived.z), glm::vec2(kOutside.x, kOutside.z)),
+            0.06F);
   EXPECT_LT(glm::length(agent->Velocity()), 0.05F);
   EXPECT_TRUE(agent->HasPath());
   // Facing where it walked: north, -Z.
@@ -203,7 +205,8 @@ TEST_F(NavAgentTest, AgentsKeepApart) {
   float closest = 100;
   for (int i = 0; i < 60 * 12; ++i) {
     Frames(1);
-    closest = std::min(closest, glm::distance(a->GetTransform().Position(), b->GetTransform().Position()));
+    closest = std::min(closest,
+                       glm::distance(a->GetTransform().Position(), b->GetTransform().Position()));
   }
   EXPECT_GT(closest, a->radius);  // they may touch, never stand inside each other
 }

@@ -44,9 +44,10 @@ void Reseal(std::string& bytes) {
 class NavCacheTest : public ::testing::Test {
  protected:
   NavCacheTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("keldara-nav-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir =
+        std::filesystem::temp_directory_path() /
+        ("keldara-nav-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     engine.GetLog().SetEcho(false);
     service = std::make_unique<NavigationService>(engine, dir);
@@ -78,7 +79,8 @@ TEST_F(NavCacheTest, TheSecondMeshOfTheSameInputsComesFromTheCache) {
   EXPECT_EQ(service->LastCacheProblem(), "");
   EXPECT_EQ(service->CurrentMesh()->PolygonCount(), polygons);
   EXPECT_EQ(service->CurrentMesh()->FindPath(kInRoom, kOutside).status, NavPathStatus::Complete);
-  EXPECT_EQ(service->CurrentMesh()->FindPath(kOutside, kInSealedBox).status, NavPathStatus::Partial);
+  EXPECT_EQ(service->CurrentMesh()->FindPath(kOutside, kInSealedBox).status,
+            NavPathStatus::Partial);
 }
 
 TEST_F(NavCacheTest, ChangedInputsAreBuiltAgainAndCachedAnew) {
@@ -116,7 +118,8 @@ TEST_F(NavCacheTest, ADamagedOrForeignCacheIsNeverTrusted) {
   Reseal(lying);
   const Case cases[] = {
       {"one bit flipped", flipped, "the checksum does not match (the file is damaged)"},
-      {"cut short", good.substr(0, good.size() / 3), "the checksum does not match (the file is damaged)"},
+      {"cut short", good.substr(0, good.size() / 3),
+       "the checksum does not match (the file is damaged)"},
       {"empty", "", "not a navigation mesh cache"},
       {"something else", "{\"slot\": 0}", "not a navigation mesh cache"},
       {"another format", otherVersion, "written in another format"},
@@ -136,7 +139,8 @@ TEST_F(NavCacheTest, ADamagedOrForeignCacheIsNeverTrusted) {
   // The log says why the cache was set aside.
   bool warned = false;
   for (const auto& entry : engine.GetLog().Entries()) {
-    if (entry.text.find("is not used (the checksum does not match") != std::string::npos) warned = true;
+    if (entry.text.find("is not used (the checksum does not match") != std::string::npos)
+      warned = true;
   }
   EXPECT_TRUE(warned);
 }

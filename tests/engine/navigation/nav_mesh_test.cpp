@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/scene.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/navigation/island_geometry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -23,7 +23,9 @@ using engine::navigation::NavTile;
 
 class NavMeshTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { mesh = NavMesh::Build(FixtureGeometry(), FixtureSettings()).release(); }
+  static void SetUpTestSuite() {
+    mesh = NavMesh::Build(FixtureGeometry(), FixtureSettings()).release();
+  }
   static void TearDownTestSuite() {
     delete mesh;
     mesh = nullptr;
@@ -133,7 +135,8 @@ TEST(NavMeshObstacles, AnObstacleRebuildsOnlyTheTilesItCovers) {
       EXPECT_EQ(before[i] != after[i], wasRebuilt) << "tile " << x << ", " << z;
     }
   }
-  EXPECT_TRUE(std::find(rebuilt.begin(), rebuilt.end(), mesh->TileAt({0, 0, -10})) != rebuilt.end());
+  EXPECT_TRUE(std::find(rebuilt.begin(), rebuilt.end(), mesh->TileAt({0, 0, -10})) !=
+              rebuilt.end());
 
   EXPECT_TRUE(mesh->RemoveObstacle(crate));
   EXPECT_FALSE(mesh->RemoveObstacle(crate));
