@@ -123,7 +123,7 @@ void NavGeometry::AddUprightPrism(const NavBox& bounds) {
   constexpr std::uint32_t kSides = 8;
   const glm::vec3 centre = (bounds.min + bounds.max) * 0.5F;
   const glm::vec2 half = glm::vec2(bounds.max.x - bounds.min.x, bounds.max.z - bounds.min.z) * 0.5F;
-  std::array<glm::vec3, kSides * 2> corners{};
+  std::array<glm::vec3, std::size_t{kSides} * 2> corners{};
   for (std::size_t i = 0; i < kSides; ++i) {
     const float a = static_cast<float>(i) * 6.2831853F / static_cast<float>(kSides);
     const float x = centre.x + std::cos(a) * half.x;

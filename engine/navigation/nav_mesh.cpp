@@ -611,7 +611,16 @@ std::unique_ptr<NavMesh> NavMesh::Deserialize(std::string_view bytes, NavGeometr
     return nullptr;
   }
   const dtNavMeshParams* expected = mesh->mesh_->getParams();
-  if (!r.Get(params) || std::memcmp(&params, expected, sizeof(params)) != 0 || !r.Get(count)) {
+  if (!r.Get(params)) {
+    error = "its tile grid is cut short";
+    return nullptr;
+  }
+  const bool sameGrid =
+      params.orig[0] == expected->orig[0] && params.orig[1] == expected->orig[1] &&
+      params.orig[2] == expected->orig[2] && params.tileWidth == expected->tileWidth &&
+      params.tileHeight == expected->tileHeight && params.maxTiles == expected->maxTiles &&
+      params.maxPolys == expected->maxPolys;
+  if (!sameGrid || !r.Get(count)) {
     error = "its tile grid does not match the inputs";
     return nullptr;
   }

@@ -294,7 +294,7 @@ void NavMeshAgent::UpdateRemaining() {
   float length = 0;
   glm::vec3 from = position_;
   for (int i = 0; i < agent->ncorners; ++i) {
-    const float* c = &agent->cornerVerts[i * 3];
+    const float* c = &agent->cornerVerts[static_cast<std::size_t>(i) * 3];
     const glm::vec3 corner(c[0], c[1], c[2]);
     length += glm::distance(from, corner);
     from = corner;

@@ -148,11 +148,11 @@ NavMesh& NavigationService::UseGeometry(NavGeometry geometry, const std::string&
   island_.Reset();
   fromIsland_ = false;
   MakeCrowd();
-  // Entering may switch an agent off, which takes it out of the list.
+  // Entering may switch an agent off, which leaves a hole in the list (compacted after).
   const bool wasStepping = stepping_;
   stepping_ = true;
-  for (std::size_t i = 0; i < agents_.size(); ++i) {
-    if (agents_[i]) agents_[i]->Enter();
+  for (NavMeshAgent* agent : agents_) {
+    if (agent) agent->Enter();
   }
   stepping_ = wasStepping;
   if (!stepping_) Compact();
