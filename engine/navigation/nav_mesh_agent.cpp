@@ -50,7 +50,9 @@ void NavMeshAgent::OnEnabled() {
     return;
   }
   service->Register(*this);
-  if (service->Mesh() && IsActiveAndEnabled()) Enter();
+  // Without a mesh yet it waits for the next crowd step, which makes one once the whole
+  // scene (every collider of it) is up.
+  if (service->LiveMesh()) Enter();
 }
 
 void NavMeshAgent::OnDisabled() {

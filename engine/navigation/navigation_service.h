@@ -2,11 +2,11 @@
 // The navigation of an engine: the mesh of the island being played, its cache, and the crowd
 // that moves every `NavMeshAgent`.
 //
-// The mesh is made on first use (an agent switched on, a path asked for) once the active scene
-// holds an island ground with its terrain: read from the cache in the data directory when the
-// cache was written for the same inputs, else built tile by tile and written there. Programs
-// and tests that never navigate pay nothing; a game that does pays the build once per island.
-// When the island's object goes away (another scene) the mesh is dropped with it.
+// The mesh is made on first use (the first frame with an agent switched on, a path asked for)
+// once the active scene holds an island ground with its terrain: read from the cache in the data
+// directory when the cache was written for the same inputs, else built tile by tile and written
+// there. Programs and tests that never navigate pay nothing; a game that does pays the build once
+// per island. When the island's object goes away (another scene) the mesh is dropped with it.
 //
 // The crowd steps once per frame, before the components' frame step, so what a component
 // reads of an agent in a frame (position, remaining distance, arrival) is of that frame.
@@ -72,6 +72,11 @@ class NavigationService {
  private:
   friend class NavMeshAgent;
 
+  // The mesh as it stands, once a mesh of a scene gone away is dropped.
+  NavMesh* LiveMesh() {
+    DropStaleMesh();
+    return mesh_.get();
+  }
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
   dtCrowd* Crowd() const { return crowd_; }

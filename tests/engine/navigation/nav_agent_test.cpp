@@ -223,3 +223,29 @@ TEST_F(NavAgentTest, AgentsFollowWhenTheMeshChangesUnderThem) {
 
 }  // namespace
 }  // namespace navigation_test
+
+namespace navigation_test {
+namespace {
+
+TEST(NavAgentWaiting, AnAgentSwitchedOnBeforeThereIsAMeshTakesItsPlaceOnceThereIsOne) {
+  engine::Engine engine;
+  engine.GetLog().SetEcho(false);
+  NavigationService service(engine, {});
+  service.settings = FixtureSettings();
+  engine.RegisterScene(0, "test", [](engine::Scene&) {});
+  engine::GameObject* o = engine.LoadScene(0).CreateObject("Early");
+  o->GetTransform().SetPosition({-15, 0.5F, -15});
+  auto* agent = o->AddComponent<NavMeshAgent>();
+  engine.Tick(1.0 / 60);  // no island in this scene: it waits, switched on
+  EXPECT_TRUE(agent->IsActiveAndEnabled());
+  EXPECT_FALSE(agent->IsOnNavMesh());
+  EXPECT_FALSE(agent->SetDestination({15, 0, -15}));
+
+  service.UseGeometry(FixtureGeometry(), "fixture");
+  EXPECT_TRUE(agent->IsOnNavMesh());
+  EXPECT_NEAR(o->GetTransform().Position().y, 0, 0.15F);  // snapped onto the ground
+  EXPECT_TRUE(agent->SetDestination({15, 0, -15}));
+}
+
+}  // namespace
+}  // namespace navigation_test
