@@ -156,9 +156,11 @@ void BM_LoadTheIslandFromTheCache(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTheIslandFromTheCache)->Unit(benchmark::kMillisecond);
 
-// N agents on land, each walking to a point 20 to 60 m away and on to another once there.
+// N agents on land, each walking to a point 20 to 60 m away and on to another once there,
+// steering with the given avoidance quality (0: separation alone).
 void BM_AgentsWalking(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
+  const auto quality = static_cast<int>(state.range(1));
   Island& island = TheIsland();
   NavigationService service(island.engine, {});
   service.UseGeometry(island.geometry, "");
@@ -178,6 +180,7 @@ void BM_AgentsWalking(benchmark::State& state) {
     o->GetTransform().SetPosition(*at);
     objects.push_back(o);
     agents.push_back(o->AddComponent<NavMeshAgent>());
+    agents.back()->avoidanceQuality = quality;
   }
   auto retarget = [&](NavMeshAgent& agent) {
     const glm::vec3 p = agent.GetTransform().Position();
@@ -214,6 +217,12 @@ void BM_AgentsWalking(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   for (engine::GameObject* o : objects) island.scene->DestroyImmediate(o);
 }
-BENCHMARK(BM_AgentsWalking)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AgentsWalking)
+    ->ArgNames({"agents", "avoidance"})
+    ->Args({100, 1})
+    ->Args({500, 1})
+    ->Args({100, 0})
+    ->Args({500, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
