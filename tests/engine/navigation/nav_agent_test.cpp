@@ -180,6 +180,11 @@ TEST_F(NavAgentTest, AnAgentFarOffTheMeshIsSwitchedOffWithAWarning) {
   EXPECT_FALSE(pushed->IsEnabled());
   EXPECT_TRUE(Warned("NavMeshAgent Pushed: moved to (-15.00, -30.00, 0.00)"));
   EXPECT_EQ(service.AgentCount(), 0U);
+  // A position that is no number at all is off the mesh too.
+  NavMeshAgent* lost = Agent({-15, 0, 5}, "Lost");
+  lost->GetTransform().SetPosition({std::nanf(""), 0, 0});
+  Frames(1);
+  EXPECT_FALSE(lost->IsEnabled());
   // Switched on where there is ground, it walks again.
   pushed->GetTransform().SetPosition({-15, 0, 0});
   pushed->SetEnabled(true);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/navigation/navigation_module.h"
 #include "engine/navigation/navigation_service.h"
 #include "tests/engine/navigation/nav_fixture.h"
 
@@ -75,6 +79,45 @@ TEST_F(PathCommandTest, BadNumbersAndAMissingMeshAreErrors) {
   engine::navigation::NavigationService service(engine, {});
   EXPECT_EQ(Run({"1", "2", "3", "4", "5", "6"}).error,
             "path: there is no navigation mesh (no island is loaded)");
+}
+
+}  // namespace
+}  // namespace navigation_test
+
+namespace navigation_test {
+namespace {
+
+TEST(NavigationModule, BringsTheAgentTypeThePathCommandAndTheService) {
+  engine::TypeRegistry types;
+  ConsoleCommands commands;
+  engine::ModuleRegistries registries;
+  registries.Provide(types);
+  registries.Provide(commands);
+  const engine::Module module = engine::navigation::NavigationModule();
+  EXPECT_EQ(module.name, "engine/navigation");
+  module.setup(registries);
+
+  const engine::ComponentType* agent = types.Find("NavMeshAgent");
+  ASSERT_NE(agent, nullptr);
+  for (const char* field : {"speed", "acceleration", "angularSpeed", "stoppingDistance", "radius",
+                            "height", "updatePosition", "updateRotation", "snapRadius"}) {
+    EXPECT_NE(agent->FindField(field), nullptr) << field;
+  }
+  for (const char* property : {"RemainingDistance", "HasPath", "PathPending", "IsStopped"}) {
+    EXPECT_NE(agent->FindProperty(property), nullptr) << property;
+  }
+  ASSERT_EQ(commands.Commands().size(), 1U);
+  EXPECT_EQ(commands.Commands()[0].name, "path");
+
+  engine::Engine engine;
+  const auto dir = std::filesystem::temp_directory_path() / "keldara-nav-module";
+  engine::ModuleStart start(engine, KELDARA_SOURCE_DIR "/content", dir);
+  module.start(start);
+  const auto* service = engine::navigation::NavigationService::Find(engine);
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->CachePath("island"), dir / "navigation" / "island.navmesh");
+  engine::ReleaseInReverse(start.EngineBound());
+  EXPECT_EQ(engine::navigation::NavigationService::Find(engine), nullptr);
 }
 
 }  // namespace
