@@ -61,7 +61,7 @@ NavigationService* NavigationService::Find(Engine& engine) {
 }
 
 std::filesystem::path NavigationService::CachePath(const std::string& cacheName) const {
-  if (cacheDir_.empty()) return {};
+  if (cacheDir_.empty() || cacheName.empty()) return {};
   return cacheDir_ / (cacheName + ".navmesh");
 }
 
@@ -92,6 +92,10 @@ NavMesh* NavigationService::Mesh() {
   }
   island_ = island->island;
   fromIsland_ = true;
+  engine_.GetLog().Info("navigation: the island's mesh of " + std::to_string(mesh_->TileCount()) +
+                        " tiles was " +
+                        (lastSource_ == NavMeshSource::Cache ? "read from the cache" : "built") +
+                        " in " + std::to_string(static_cast<int>(lastMakeMs_)) + " ms");
   return mesh_.get();
 }
 

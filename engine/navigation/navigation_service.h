@@ -37,7 +37,7 @@ enum class NavMeshSource : std::uint8_t { None, Built, Cache };
 
 class NavigationService {
  public:
-  // `cacheDir`: where built meshes are kept; empty keeps none.
+  // `cacheDir`: where built meshes are kept; empty keeps none (as does an empty cache name).
   NavigationService(Engine& engine, std::filesystem::path cacheDir);
   NavigationService(const NavigationService&) = delete;
   NavigationService& operator=(const NavigationService&) = delete;
