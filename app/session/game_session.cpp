@@ -84,7 +84,7 @@ bool GameSession::Start(bool newGame, std::string& error) {
       e.GetLog(),
       options_.programs ? *options_.programs : static_cast<engine::ProgramStarter&>(programs_));
   e.GetServices().Add<engine::WebBrowser>(*browser_);
-  engine::ModuleStart start(e, options_.contentDir);
+  engine::ModuleStart start(e, options_.contentDir, *saveDir);
   try {
     engine::StartModules(modules_, start);
   } catch (const std::exception& ex) {

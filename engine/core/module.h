@@ -44,15 +44,17 @@ class ModuleRegistries {
   std::map<std::type_index, void*> items_;
 };
 
-// What a module's start sees: the engine that starts, the content folder, and two places
-// to keep the services it creates.
+// What a module's start sees: the engine that starts, the content folder, the player's data
+// directory (empty when the program keeps nothing on disk), and two places to keep the
+// services it creates.
 class ModuleStart {
  public:
-  ModuleStart(Engine& engine, std::filesystem::path contentDir)
-      : engine_(engine), contentDir_(std::move(contentDir)) {}
+  ModuleStart(Engine& engine, std::filesystem::path contentDir, std::filesystem::path dataDir = {})
+      : engine_(engine), contentDir_(std::move(contentDir)), dataDir_(std::move(dataDir)) {}
 
   Engine& GetEngine() const { return engine_; }
   const std::filesystem::path& ContentDir() const { return contentDir_; }
+  const std::filesystem::path& DataDir() const { return dataDir_; }
 
   // Kept until after the engine is gone (components may reach it while they are destroyed).
   template <typename T>
@@ -76,6 +78,7 @@ class ModuleStart {
  private:
   Engine& engine_;
   std::filesystem::path contentDir_;
+  std::filesystem::path dataDir_;
   std::vector<std::shared_ptr<void>> outliving_;
   std::vector<std::shared_ptr<void>> engineBound_;
 };

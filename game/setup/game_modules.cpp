@@ -7,6 +7,7 @@
 #include "engine/input/input_module.h"
 #include "engine/inventory/inventory_module.h"
 #include "engine/localization/localization_module.h"
+#include "engine/navigation/navigation_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/tween/tween_module.h"
 #include "engine/ui/ui_module.h"
@@ -32,6 +33,7 @@ std::vector<engine::Module> GameModules() {
       engine::animation::AnimationModule(),
       engine::behavior::BehaviorModule(),
       engine::character::CharacterModule(),
+      engine::navigation::NavigationModule(),
       engine::inventory::InventoryModule(),
       FrameworkModule(),
       SurvivalModule(),
