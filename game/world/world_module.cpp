@@ -10,6 +10,10 @@
 #include "game/world/loot.h"
 #include "game/world/loot_items.h"
 #include "game/world/outline.h"
+#include "game/world/mining.h"
+#include "game/world/spawners.h"
+#include "game/world/world_commands.h"
+#include "game/world/world_objects_controller.h"
 
 namespace Keldara {
 
@@ -17,7 +21,7 @@ engine::Module WorldModule() {
   engine::Module module;
   module.name = "game/world";
   module.needs = {"engine/physics", "engine/character", "engine/inventory", "game/framework",
-                  "game/inventory"};
+                  "game/inventory", "game/progression"};
   module.setup = [](engine::ModuleRegistries& registries) {
     auto& types = registries.Get<engine::TypeRegistry>();
     auto& holder = registries.Get<ModelsHolderFields>();
@@ -30,6 +34,13 @@ engine::Module WorldModule() {
     RegisterOutlineTypes(types);
     RegisterInteractionCursorsTypes(types);
     RegisterInteractionCursorViews(registries.Get<ViewsRegistry>());
+    holder.Add("worldObjectsModel", &ModelsHolder::worldObjectsModel);
+    holder.Add("miningResourcesModel", &ModelsHolder::miningResourcesModel);
+    RegisterWorldObjectTypes(types);
+    RegisterWorldObjectsControllerTypes(types);
+    RegisterSpawnerTypes(types);
+    RegisterMiningTypes(types);
+    RegisterWorldCommands(registries.Get<engine::ConsoleCommands>());
   };
   module.start = [](engine::ModuleStart& start) {
     engine::Engine& engine = start.GetEngine();
