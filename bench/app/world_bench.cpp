@@ -65,8 +65,7 @@ namespace {
 // A game some way into play: nodes worked, pickups taken, boxes broken, stacks dropped.
 class PlayedIsland {
  public:
-  explicit PlayedIsland(const char* name)
-      : dir_(std::filesystem::temp_directory_path() / name) {
+  explicit PlayedIsland(const char* name) : dir_(std::filesystem::temp_directory_path() / name) {
     std::filesystem::remove_all(dir_);
     SessionOptions options;
     options.contentDir = KELDARA_SOURCE_DIR "/content";
@@ -129,8 +128,8 @@ void BM_PopulatedIslandFrame(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocations"] = double(allocated) / double(frames);
-  state.counters["spawners"] = double(
-      island.Game().GetEngine().ActiveScene()->FindComponents<Spawner>(true).size());
+  state.counters["spawners"] =
+      double(island.Game().GetEngine().ActiveScene()->FindComponents<Spawner>(true).size());
 }
 BENCHMARK(BM_PopulatedIslandFrame)->Unit(benchmark::kMicrosecond);
 

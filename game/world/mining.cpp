@@ -104,9 +104,8 @@ void MineableResources::ToolUse(float mineRate, const glm::vec3& position) {
   const inv::ItemDefinition* resource = Definition(GetEngine(), resourcesItemDefinition);
   if (minLeftAmaunt >= afterUnits) {
     if (resource) Give(*resource, beforeUnits);
-    if (const RandomLootSettings* bonus = bonusLootSettings.empty()
-                                              ? nullptr
-                                              : FindLootTable(GetEngine(), bonusLootSettings)) {
+    if (const RandomLootSettings* bonus =
+            bonusLootSettings.empty() ? nullptr : FindLootTable(GetEngine(), bonusLootSettings)) {
       for (const auto& [definition, count] : bonus->GetRandomLoot(GetEngine().GetRandom())) {
         Give(*definition, count);
       }

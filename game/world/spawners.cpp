@@ -7,14 +7,14 @@
 
 #include "engine/character/island_ground.h"
 #include "engine/content/scene_loader.h"
-#include "engine/save/save_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/inventory/interaction.h"
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
-#include "engine/inventory/interaction.h"
 #include "engine/inventory/item_pickups.h"
 #include "engine/physics/collider.h"
+#include "engine/save/save_system.h"
 #include "engine/visual/visual.h"
 #include "game/framework/general_sounds.h"
 #include "game/framework/models_holder.h"
@@ -256,7 +256,7 @@ void LootBoxSpawner::PreOpen() {
 // ---- PickupBagSpawner ----
 
 std::vector<engine::GameObject*> DropLootPickups(engine::GameObject& at, const std::string& table,
-                                                const std::string& pickupTemplate) {
+                                                 const std::string& pickupTemplate) {
   std::vector<engine::GameObject*> made;
   engine::Engine& engine = at.GetEngine();
   const RandomLootSettings* loot = FindLootTable(engine, table);
@@ -455,8 +455,8 @@ void IslandPlacement::OnCreated() {
     o->GetTransform().SetRotation(
         glm::angleAxis(random.Range(0.0F, 6.2831853F), glm::vec3(0.0F, 1.0F, 0.0F)));
     for (engine::SavedComponent* saver : o->GetComponents<engine::SavedComponent>()) {
-      const std::string base = !saver->Key().empty() ? saver->Key()
-                                                     : (saves ? saves->KeyOf(*saver) : "");
+      const std::string base =
+          !saver->Key().empty() ? saver->Key() : (saves ? saves->KeyOf(*saver) : "");
       saver->SetKey(base + "-" + std::to_string(placed_));
       // Made after the scene's records were handed out: this copy takes its own now.
       if (saves && !saver->AppliesAfterEnable()) saves->ApplyTo(*saver);

@@ -159,8 +159,8 @@ class DestroyableItemsDroper : public Spawner, public IDamageable, public IOutli
   std::vector<engine::GameObject*> activeObjects;
   std::vector<engine::GameObject*> notActiveObjects;
   engine::physics::Collider* hitboxCollider = nullptr;  // null: the collider on this object
-  std::string intactKind;   // the object's own Visual kind while intact (empty: unchanged)
-  std::string brokenKind;   // and while broken
+  std::string intactKind;     // the object's own Visual kind while intact (empty: unchanged)
+  std::string brokenKind;     // and while broken
   std::string dropLootTable;  // rolled into pickups when it breaks (empty: none)
   int outlineColor = 0;
   std::vector<engine::Visual*> renderers;
@@ -265,7 +265,7 @@ class IslandPlacement : public engine::Component {
 
 // Rolls the loot table into pickups (of the template) lying at the object; not saved.
 std::vector<engine::GameObject*> DropLootPickups(engine::GameObject& at, const std::string& table,
-                                                const std::string& pickupTemplate);
+                                                 const std::string& pickupTemplate);
 
 // The player's inventory, a loot table by name, experience for the player.
 engine::inventory::Inventory* SpawnersPlayerInventory();

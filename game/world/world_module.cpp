@@ -9,8 +9,8 @@
 #include "game/world/interaction_cursors.h"
 #include "game/world/loot.h"
 #include "game/world/loot_items.h"
-#include "game/world/outline.h"
 #include "game/world/mining.h"
+#include "game/world/outline.h"
 #include "game/world/spawners.h"
 #include "game/world/world_commands.h"
 #include "game/world/world_objects_controller.h"
@@ -20,8 +20,8 @@ namespace Keldara {
 engine::Module WorldModule() {
   engine::Module module;
   module.name = "game/world";
-  module.needs = {"engine/physics", "engine/character", "engine/inventory", "game/framework",
-                  "game/inventory", "game/progression"};
+  module.needs = {"engine/physics", "engine/character", "engine/inventory",
+                  "game/framework", "game/inventory",   "game/progression"};
   module.setup = [](engine::ModuleRegistries& registries) {
     auto& types = registries.Get<engine::TypeRegistry>();
     auto& holder = registries.Get<ModelsHolderFields>();

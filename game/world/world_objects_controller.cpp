@@ -82,10 +82,9 @@ void WorldObjectsController::AddActiveWorldObject(WorldObject& worldObject) {
   if (!model) return;
   model->ActiveWorldObjects()[worldObject.GetWorldObjectID()].push_back(&worldObject);
   // The controller's handle: a deletion after the controller went away changes nothing.
-  worldObject.OnPredelete.AddListener(
-      [self = Handle<WorldObjectsController>()](WorldObject* o) {
-        if (WorldObjectsController* c = self.Get()) c->OnPredeleteWorldObject(o);
-      });
+  worldObject.OnPredelete.AddListener([self = Handle<WorldObjectsController>()](WorldObject* o) {
+    if (WorldObjectsController* c = self.Get()) c->OnPredeleteWorldObject(o);
+  });
 }
 
 void WorldObjectsController::InitalizeCreatedWorldObject(WorldObject& worldObject) {
@@ -146,9 +145,9 @@ void WorldObjectsController::InitalizeRestoredWorldObject(WorldObject& worldObje
   // record was lost) is no pickup: it is forgotten instead of lying there empty.
   const auto* item = worldObject.Object().GetComponent<inv::ItemObject>();
   if (item && item->IsEmpty()) {
-    GetEngine().GetLog().Warning("World object " + std::string(engine::EnumName(worldObject.GetWorldObjectID())) +
-                                 " " + std::to_string(saveKeyPostfix) +
-                                 " holds no item; it is not restored");
+    GetEngine().GetLog().Warning(
+        "World object " + std::string(engine::EnumName(worldObject.GetWorldObjectID())) + " " +
+        std::to_string(saveKeyPostfix) + " holds no item; it is not restored");
     worldObject.DelelteWorldObject(true);
     return;
   }

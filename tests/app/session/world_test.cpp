@@ -102,8 +102,8 @@ TEST_F(World, TheShippedIslandIsPopulated) {
   }
   EXPECT_GE(spawners, 1500);
   EXPECT_GE(nodes, 1000);
-  for (const char* kind : {"tree/Hatchet", "pine/Hatchet", "rock/Pickaxe", "ore_iron/Pickaxe",
-                           "bush/Hatchet"}) {
+  for (const char* kind :
+       {"tree/Hatchet", "pine/Hatchet", "rock/Pickaxe", "ore_iron/Pickaxe", "bush/Hatchet"}) {
     EXPECT_GT(looks[kind], 0) << kind;
   }
 }
@@ -120,7 +120,13 @@ TEST_F(World, MiningGivesWholeUnitsAndExperiencePerHit) {
   };
   const Case cases[] = {
       {"rate 3 of 10", 10, 0, 10, 3, {3, 3, 3, 1}, {15, 15, 15, 0}, true},
-      {"rate 0.5 gives a unit every second hit", 10, 0, 10, 0.5F, {1, 0, 1, 0}, {5, 0, 5, 0},
+      {"rate 0.5 gives a unit every second hit",
+       10,
+       0,
+       10,
+       0.5F,
+       {1, 0, 1, 0},
+       {5, 0, 5, 0},
        false},
       {"the minimum depletes early", 10, 2, 4.5F, 2, {4}, {0}, true},
       {"a depleting hit without a whole unit adds no stack", 10, 0, 0.5F, 1, {0}, {0}, true},
