@@ -31,6 +31,8 @@ std::string WorldSummary(engine::Engine& engine) {
       kind["waiting"] += 0;
       ++kind[s->IsWaiting() ? "waiting" : "out"];
       if (const auto* node = dynamic_cast<const MineableResources*>(s)) {
+        kind["depleted"] += 0;
+        kind["partlyMined"] += 0;
         if (node->Amaunt() <= 0) ++kind["depleted"];
         if (node->Amaunt() > 0 && node->Amaunt() < float(node->startAmaunt)) ++kind["partlyMined"];
       }
