@@ -86,13 +86,14 @@ class GameWindow {
   }
 
   // Until the game's scene draws its ground itself, the island of the content shows it: the
-  // same terrain the game's ground collider reads, without the showcase. It only shows;
-  // nothing in it takes part in the game.
+  // same terrain the game's ground collider reads, without the showcase and without the
+  // scenery, which the game's scene draws as its resource nodes. It only shows; nothing in
+  // it takes part in the game.
   bool ShowIsland(std::string& error) {
     engine::Engine& e = game_.GetEngine();
     if (!e.Listed<engine::TerrainVisual>().Items().empty()) return true;
     try {
-      BuildIslandScene(e.PersistentScene(), content_, {false, {}});
+      BuildIslandScene(e.PersistentScene(), content_, {false, {}, false});
     } catch (const std::exception& ex) {
       error = ex.what();
       return false;

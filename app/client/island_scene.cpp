@@ -132,6 +132,7 @@ IslandScene BuildIslandScene(engine::Scene& scene, const std::filesystem::path& 
   const float clearing = options.showcase ? kFarRadius + 8 : 0;
   engine::GameObject* scenery = scene.CreateObject("Scenery");
   for (const engine::ScatterInstance& s : island.scenery) {
+    if (!options.scenery) break;
     // The showcase gets a clearing.
     if (glm::length(glm::vec2(s.position.x, s.position.z) -
                     glm::vec2(out.showcase.x, out.showcase.z)) < clearing) {

@@ -27,6 +27,9 @@ struct IslandSceneOptions {
   // as the game's ground collider has it.
   bool showcase = true;
   std::string heldKind;  // when set, a first-person object of this kind (a held item)
+  // The scattered trees, rocks and bushes; off where the game's scene has them as objects of
+  // its own (its resource nodes).
+  bool scenery = true;
 };
 
 // Generates the island and adds its objects to `scene`. Throws engine::ContentError for a

@@ -109,9 +109,14 @@ bool GameSession::Start(bool newGame, std::string& error) {
   auto build = [this, contentError](const std::string& file, bool applySaves) {
     return [this, contentError, file, applySaves](engine::Scene& scene) {
       try {
-        content_->BuildScene(file, scene, [this, applySaves](engine::Scene& s) {
-          if (applySaves) saves_->ApplyTo(s);
-        });
+        content_->BuildScene(
+            file, scene,
+            [this, applySaves](engine::Scene& s) {
+              if (applySaves) saves_->ApplyTo(s);
+            },
+            [this, applySaves](engine::Scene& /*scene*/) {
+              if (applySaves) saves_->ApplyAfterEnable();
+            });
       } catch (const engine::ContentError& ce) {
         *contentError = ce.what();
         engine_->GetLog().Error(ce.what());

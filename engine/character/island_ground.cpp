@@ -105,6 +105,7 @@ void IslandGround::AddBounds(const IslandParams& params) {
 
 void IslandGround::AddScenery() {
   sceneryColliders_ = 0;
+  sceneryObjects_.clear();
   if (sceneryCollidersFile.empty() || island_->scenery.empty()) return;
   const ContentLibrary* content = GetEngine().GetServices().Find<ContentLibrary>();
   SceneryColliders kinds;
@@ -145,6 +146,7 @@ void IslandGround::AddScenery() {
     t.SetRotation(glm::angleAxis(s.yaw, glm::vec3(0.0F, 1.0F, 0.0F)));
     t.SetLocalScale(glm::vec3(s.scale));
     AddSceneryColliders(*o, kind->second);
+    sceneryObjects_.push_back({o->Handle(), s.kind});
     ++sceneryColliders_;
   }
 }

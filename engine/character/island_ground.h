@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
@@ -46,6 +47,13 @@ class IslandGround final : public Component {
   float SeaLevel() const { return seaLevel_; }
   bool HasTerrain() const { return island_ != nullptr; }
   int SceneryColliderCount() const { return sceneryColliders_; }
+  // The scenery objects with colliders, in the island's scatter order, and their kinds (what
+  // the game turns into resource nodes).
+  struct SceneryObject {
+    Ref<GameObject> object;
+    std::string kind;
+  };
+  const std::vector<SceneryObject>& SceneryObjects() const { return sceneryObjects_; }
 
  protected:
   void OnCreated() override;
@@ -63,6 +71,7 @@ class IslandGround final : public Component {
   float floorLevel_ = 0;
   float halfSpan_ = 0;
   int sceneryColliders_ = 0;
+  std::vector<SceneryObject> sceneryObjects_;
 };
 
 }  // namespace engine::character

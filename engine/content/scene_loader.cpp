@@ -114,7 +114,15 @@ std::vector<std::string> ScenePartFiles(const std::string& scenePath, const Json
 }  // namespace
 
 void ContentLibrary::BuildScene(const std::string& relativePath, Scene& scene,
-                                const std::function<void(Scene&)>& beforeStart) const {
+                                const std::function<void(Scene&)>& beforeStart,
+                                const std::function<void(Scene&)>& afterEnable) const {
+  BuildSceneObjects(relativePath, scene, beforeStart);
+  // The construction has ended: every component is created and enabled.
+  if (afterEnable) afterEnable(scene);
+}
+
+void ContentLibrary::BuildSceneObjects(const std::string& relativePath, Scene& scene,
+                                       const std::function<void(Scene&)>& beforeStart) const {
   const Json& sceneDoc = Read(relativePath);
   if (!sceneDoc.is_object()) throw ContentError(relativePath, "", "expected an object");
   const std::vector<std::string> files = ScenePartFiles(relativePath, sceneDoc);

@@ -41,10 +41,12 @@ class ContentLibrary {
   const Json& Read(const std::string& relativePath) const;
 
   // Builds the objects of a scene file into `scene`. `beforeStart` runs once every field is
-  // set and before any component is created (the save system applies records there).
-  // Throws ContentError.
+  // set and before any component is created (the save system applies records there);
+  // `afterEnable` once every component of the scene has been created and enabled, before
+  // its first frame (records that restore or reach other objects). Throws ContentError.
   void BuildScene(const std::string& relativePath, Scene& scene,
-                  const std::function<void(Scene&)>& beforeStart = {}) const;
+                  const std::function<void(Scene&)>& beforeStart = {},
+                  const std::function<void(Scene&)>& afterEnable = {}) const;
   // Instantiates the template content/templates/<name>.json under `parent`.
   GameObject* Instantiate(const std::string& templateName, Scene& scene,
                           GameObject* parent = nullptr) const;
@@ -53,6 +55,8 @@ class ContentLibrary {
   struct BuildState;
 
  private:
+  void BuildSceneObjects(const std::string& relativePath, Scene& scene,
+                         const std::function<void(Scene&)>& beforeStart) const;
   GameObject* BuildObject(BuildState& build, const Json& j, const std::string& path,
                           GameObject* parent) const;
   void FillObject(BuildState& build, const Json& j, const std::string& path,

@@ -66,6 +66,11 @@ SaveSystem::SaveSystem(Engine& engine, fs::path slotPath,
     if (paused) SaveLogged("pause");
   });
   subscriptions_ += engine_.OnQuit().Subscribe([this] { SaveLogged("quit"); });
+  if (!engine_.GetServices().Find<SaveSystem>()) engine_.GetServices().Add<SaveSystem>(*this);
+}
+
+SaveSystem::~SaveSystem() {
+  if (engine_.GetServices().Find<SaveSystem>() == this) engine_.GetServices().Remove<SaveSystem>();
 }
 
 void SaveSystem::Tell(SaveNotice notice) {
@@ -194,7 +199,21 @@ std::string SaveSystem::KeyOf(const SavedComponent& component) const {
 }
 
 void SaveSystem::ApplyTo(Scene& scene) {
-  for (SavedComponent* c : scene.FindComponents<SavedComponent>(true)) ApplyTo(*c);
+  for (SavedComponent* c : scene.FindComponents<SavedComponent>(true)) {
+    if (c->AppliesAfterEnable()) {
+      pendingAfterEnable_.push_back(c->Handle<SavedComponent>());
+    } else {
+      ApplyTo(*c);
+    }
+  }
+}
+
+void SaveSystem::ApplyAfterEnable() {
+  // Held by handle: the scene's start may have moved them (models go to the persistent
+  // scene) or removed them.
+  for (const Ref<SavedComponent>& c : std::exchange(pendingAfterEnable_, {})) {
+    if (SavedComponent* component = c.Get()) ApplyTo(*component);
+  }
 }
 
 void SaveSystem::ApplyTo(SavedComponent& component) {
@@ -206,6 +225,8 @@ void SaveSystem::ApplyTo(SavedComponent& component) {
 
 void SaveSystem::Gather(Scene& scene) {
   for (SavedComponent* c : scene.FindComponents<SavedComponent>(true)) {
+    // An object on its way out (a picked-up world object) has dropped its records already.
+    if (c->Object().IsPendingDestroy()) continue;
     const std::string key = KeyOf(*c);
     if (!key.empty()) store_.Put(key, c->RecordData());
   }

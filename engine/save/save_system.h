@@ -9,6 +9,9 @@
 // it still checks out and the newest backup that reads clean; only when nothing can be
 // recovered does a new game start. What happened is kept as notices and raised through
 // OnNotice, so the game can tell the player; a failed save is retried soon after.
+//
+// The system is one of its engine's services while it lives, so objects made during play
+// (world objects) can read and drop the records of their own keys.
 
 #include <filesystem>
 #include <functional>
@@ -66,6 +69,7 @@ class SaveSystem {
   // `keyOf` names a component's record when it has no key of its own (its type name).
   SaveSystem(Engine& engine, std::filesystem::path slotPath,
              std::function<std::string(const SavedComponent&)> keyOf, double autoSaveSeconds = 60);
+  ~SaveSystem();
   SaveSystem(const SaveSystem&) = delete;
   SaveSystem& operator=(const SaveSystem&) = delete;
 
@@ -76,9 +80,14 @@ class SaveSystem {
   bool Open(bool newGame, std::string& error);
 
   std::string KeyOf(const SavedComponent& component) const;
-  // Hands each saved component of the scene (active or not) its record, if there is one.
+  // Hands each saved component of the scene (active or not) its record, if there is one,
+  // before the scene starts; those that apply after enable are kept for ApplyAfterEnable,
+  // called once every enable step of the scene has run.
   void ApplyTo(Scene& scene);
+  void ApplyAfterEnable();
   void ApplyTo(SavedComponent& component);
+  // Drops the record under `key` from the slot at the next save (a deleted world object).
+  void Forget(std::string_view key) { store_.Remove(key); }
 
   // Gathers the record of every saved component of the engine's scenes and writes the
   // records that changed. Records of components not in the scene now stay as they were read.
@@ -125,6 +134,7 @@ class SaveSystem {
   SaveFailure failing_ = SaveFailure::None;
   bool anySaveFailed_ = false;
   std::vector<SaveNotice> notices_;
+  std::vector<Ref<SavedComponent>> pendingAfterEnable_;
   Event<const SaveNotice&> onNotice_;
   Subscriptions subscriptions_;
 };

@@ -24,6 +24,11 @@ class SavedComponent : public Component {
   const std::string& Key() const { return key_; }
   void SetKey(std::string key) { key_ = std::move(key); }
 
+  // Whether the record is handed over only once every component of the new scene has been
+  // enabled (the rest get theirs before the scene starts). Records that make or reach other
+  // objects (world objects, spawners' times) need their listeners enabled first.
+  virtual bool AppliesAfterEnable() const { return false; }
+
  private:
   std::string key_;
 };

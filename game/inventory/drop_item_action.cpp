@@ -7,6 +7,8 @@
 #include "engine/inventory/inventory_registry.h"
 #include "engine/inventory/item_pickups.h"
 #include "engine/visual/visual.h"
+#include "game/framework/models_holder.h"
+#include "game/framework/world_objects.h"
 #include "game/inventory/item_user.h"
 #include "game/inventory/my_inventory.h"
 #include "game/inventory/world_pickup.h"
@@ -93,17 +95,34 @@ void DropAtPositionItemAction::Drop(const inv::ItemInfo& info, inv::ItemUser* us
   }
   const glm::vec4 local(dropPosition[0], dropPosition[1], dropPosition[2], 1.0F);
   const glm::vec3 world(anchor->GetTransform().WorldMatrix() * local);
-  engine::GameObject* created = MakePickupObject(anchor->GetScene(), world);
+  // A world object when the world keeps them (saved with its item and place), else a plain
+  // pickup that lasts until the game closes.
+  engine::GameObject* created = nullptr;
+  if (auto* worldObjects = ModelsHolder::Get(&ModelsHolder::worldObjectsModel)) {
+    if (WorldObject* made = worldObjects->CreateWorldObject(WorldObjectID::PickupBag, world,
+                                                            glm::quat(1.0F, 0.0F, 0.0F, 0.0F))) {
+      created = &made->Object();
+    }
+  }
+  if (!created) created = MakePickupObject(anchor->GetScene(), world);
   if (!created) return;
+  // Nothing went onto it after all: it goes, and a world object with its entry.
+  auto discard = [created] {
+    if (auto* worldObject = created->GetComponent<WorldObject>()) {
+      worldObject->DelelteWorldObject(true);
+    } else {
+      created->GetScene().Destroy(created);
+    }
+  };
   auto* pickup = created->GetComponent<inv::ItemPickup>();
   if (!pickup) {
     Warn("Item Pickup is null on the Drop Item Action.");
-    created->GetScene().Destroy(created);
+    discard();
     return;
   }
   inv::InventoryRegistry* registry = Registry(info);
   if (!registry) {
-    created->GetScene().Destroy(created);
+    discard();
     return;
   }
   int amount = info.amount;
@@ -114,16 +133,12 @@ void DropAtPositionItemAction::Drop(const inv::ItemInfo& info, inv::ItemUser* us
     if (removed.item) dropped = removed.item;
   }
   if (amount <= 0) {
-    created->GetScene().Destroy(created);
+    discard();
     return;
   }
   lastPickup = created->Handle();
   pickup->SetItem(registry->CopyItem(*dropped), amount);
-  auto* onGround = created->GetComponent<WorldPickup>();
-  if (!onGround) onGround = created->AddComponent<WorldPickup>();
-  // Dropped from the player's own inventory: the player's record keeps it until it is saved
-  // with the world.
-  onGround->droppedByPlayer = info.inventory && info.inventory == FindPlayerInventory();
+  if (!created->GetComponent<WorldPickup>()) created->AddComponent<WorldPickup>();
   PreparePickupObject(*created);
 }
 

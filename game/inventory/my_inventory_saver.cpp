@@ -2,9 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/inventory/inventory_saver.h"
-#include "game/framework/models_holder.h"
 #include "game/inventory/my_inventory.h"
-#include "game/inventory/world_pickup.h"
 
 namespace Keldara {
 
@@ -18,24 +16,7 @@ std::string MyInventorySaver::RecordData() const {
   // Without an inventory the record that was read is kept as it came, so saving cannot
   // erase what the player had.
   if (!target) return pending_;
-  nlohmann::json record =
-      engine::inventory::InventorySaver(*target, GetEngine().GetLog(), Key()).Record();
-  const ModelsHolder* holder = ModelsHolder::Instance();
-  if (holder && holder->playerGO == &Object()) AddDroppedItems(*target, record);
-  return record.dump();
-}
-
-// What the player dropped goes into the record's main collection, as if carried: world
-// objects are not saved, and a load must not lose it.
-void MyInventorySaver::AddDroppedItems(const engine::inventory::Inventory& target,
-                                       nlohmann::json& record) const {
-  std::vector<nlohmann::json> dropped = DroppedStackRecords(Object().GetScene());
-  if (dropped.empty()) return;
-  for (auto& collection : record["collections"]) {
-    if (collection.value("name", std::string()) != target.MainCollection().Name()) continue;
-    for (auto& stack : dropped) collection["stacks"].push_back(std::move(stack));
-    return;
-  }
+  return engine::inventory::InventorySaver(*target, GetEngine().GetLog(), Key()).RecordData();
 }
 
 void MyInventorySaver::ApplyData(std::string_view text) {

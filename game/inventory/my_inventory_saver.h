@@ -51,7 +51,6 @@ class MyInventorySaver : public engine::SavedComponent {
  private:
   engine::inventory::Inventory* Target() const;
   void Restore(engine::inventory::Inventory& target, std::string_view text);
-  void AddDroppedItems(const engine::inventory::Inventory& target, nlohmann::json& record) const;
 
   std::string pending_;
 };

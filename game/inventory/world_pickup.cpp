@@ -3,7 +3,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/inventory/inventory_registry.h"
-#include "engine/inventory/inventory_saver.h"
 #include "engine/inventory/item_pickups.h"
 #include "engine/physics/collider.h"
 
@@ -42,23 +41,11 @@ bool PreparePickupObject(engine::GameObject& object) {
   return true;
 }
 
-std::vector<nlohmann::json> DroppedStackRecords(const engine::Scene& scene) {
-  std::vector<nlohmann::json> stacks;
-  for (const WorldPickup* dropped : scene.FindComponents<WorldPickup>(true)) {
-    if (!dropped->droppedByPlayer || dropped->Object().IsPendingDestroy()) continue;
-    const auto* pickup = dropped->Object().GetComponent<inv::ItemPickup>();
-    if (!pickup || pickup->IsEmpty()) continue;
-    stacks.push_back({{"amount", pickup->Amount()}, {"item", inv::ItemRecord(*pickup->GetItem())}});
-  }
-  return stacks;
-}
-
 void RegisterWorldPickupTypes(engine::TypeRegistry& types) {
   types.Register<WorldPickup>("WorldPickup")
       .Field("definition", &WorldPickup::definition)
       .Field("amount", &WorldPickup::amount)
-      .Field("radius", &WorldPickup::radius)
-      .Field("droppedByPlayer", &WorldPickup::droppedByPlayer);
+      .Field("radius", &WorldPickup::radius);
 }
 
 }  // namespace Keldara

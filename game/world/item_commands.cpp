@@ -13,6 +13,7 @@
 #include "game/inventory/item_user.h"
 #include "game/inventory/my_inventory.h"
 #include "game/world/loot.h"
+#include "game/world/spawners.h"
 
 namespace Keldara {
 
@@ -152,6 +153,8 @@ ConsoleReply Loot(engine::Engine& engine, const std::string& path) {
   if (!other) return ConsoleReply::Fail("\"" + path + "\" has no inventory");
   if (other == player)
     return ConsoleReply::Fail("\"" + path + "\" holds the player's own inventory");
+  // A loot box that has come back is filled as it opens.
+  if (auto* box = object->GetComponent<LootBoxSpawner>()) box->PreOpen();
   auto* move = ModelsHolder::Get(&ModelsHolder::moveToOtherInventoryActionModel);
   if (!move) return ConsoleReply::Fail("there is no move-to-other-inventory model");
   move->SetInventory1(player);

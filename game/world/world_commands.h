@@ -1,13 +1,5 @@
 #pragma once
-// Console commands for the world around the player and the open popups:
-//
-//   place TEMPLATE X Y Z   builds content/templates/TEMPLATE.json at (X, Y, Z) in the main
-//                          scene: {"object": PATH, "position": [X, Y, Z]} (pickups get their
-//                          content and a body the aim can hit)
-//   picker AMOUNT          sets the open quantity picker's slider as a drag would:
-//                          {"amount": N, "max": M}
-
-#include <string>
+// The console's `world`: world objects and spawners as one line of JSON.
 
 #include "engine/core/console_commands.h"
 
@@ -17,14 +9,10 @@ class Engine;
 
 namespace Keldara {
 
-using ConsoleReply = engine::CommandReply;
-
+// {"worldObjects": {"total": N, "byKind": {"PickupBag": 2}, "postfix": 7},
+//  "spawners": {"MineableResources": {"out": 900, "waiting": 12, "partlyMined": 3}, ...},
+//  "timers": [{"kind": "PickupSpawner", "object": "World/Pickups/Pickup-3", "secondsLeft": 41.5}]}
+std::string WorldSummary(engine::Engine& engine);
 void RegisterWorldCommands(engine::ConsoleCommands& commands);
-
-namespace WorldCommands {
-ConsoleReply Place(engine::Engine& engine, const std::string& name, const std::string& x,
-                   const std::string& y, const std::string& z);
-ConsoleReply Picker(const std::string& amount);
-}  // namespace WorldCommands
 
 }  // namespace Keldara

@@ -11,17 +11,21 @@
 #include "game/world/item_commands.h"
 #include "game/world/loot.h"
 #include "game/world/loot_items.h"
+#include "game/world/mining.h"
 #include "game/world/outline.h"
+#include "game/world/place_commands.h"
 #include "game/world/player_commands.h"
+#include "game/world/spawners.h"
 #include "game/world/world_commands.h"
+#include "game/world/world_objects_controller.h"
 
 namespace Keldara {
 
 engine::Module WorldModule() {
   engine::Module module;
   module.name = "game/world";
-  module.needs = {"engine/physics", "engine/character", "engine/inventory", "game/framework",
-                  "game/inventory"};
+  module.needs = {"engine/physics", "engine/character", "engine/inventory",
+                  "game/framework", "game/inventory",   "game/progression"};
   module.setup = [](engine::ModuleRegistries& registries) {
     auto& types = registries.Get<engine::TypeRegistry>();
     auto& holder = registries.Get<ModelsHolderFields>();
@@ -34,9 +38,16 @@ engine::Module WorldModule() {
     RegisterOutlineTypes(types);
     RegisterInteractionCursorsTypes(types);
     RegisterInteractionCursorViews(registries.Get<ViewsRegistry>());
+    holder.Add("worldObjectsModel", &ModelsHolder::worldObjectsModel);
+    holder.Add("miningResourcesModel", &ModelsHolder::miningResourcesModel);
+    RegisterWorldObjectTypes(types);
+    RegisterWorldObjectsControllerTypes(types);
+    RegisterSpawnerTypes(types);
+    RegisterMiningTypes(types);
     auto& commands = registries.Get<engine::ConsoleCommands>();
     RegisterItemCommands(commands);
     RegisterPlayerCommands(commands);
+    RegisterPlaceCommands(commands);
     RegisterWorldCommands(commands);
   };
   module.start = [](engine::ModuleStart& start) {

@@ -85,20 +85,20 @@ TEST_F(IslandGroundTest, OffTheIslandAFallEndsOnTheSeaFloor) {
   EXPECT_NEAR(c->FeetPosition().y, -14.0F, 0.05F);
 }
 
-TEST_F(IslandGroundTest, TreesPinesAndRocksGetCollidersWhereTheScatterPutThem) {
+TEST_F(IslandGroundTest, TreesPinesRocksAndBushesGetCollidersWhereTheScatterPutThem) {
   IslandGround* island = MakeIsland();
   std::map<std::string, int> solid;
-  for (const auto& s : shipped.scenery) {
-    if (s.kind != "bush") ++solid[s.kind];
-  }
+  for (const auto& s : shipped.scenery) ++solid[s.kind];
   ASSERT_GT(solid["tree"], 100);
   ASSERT_GT(solid["rock"], 50);
-  EXPECT_EQ(island->SceneryColliderCount(), solid["tree"] + solid["pine"] + solid["rock"]);
+  ASSERT_GT(solid["bush"], 50);
+  EXPECT_EQ(island->SceneryColliderCount(),
+            solid["tree"] + solid["pine"] + solid["rock"] + solid["bush"]);
+  EXPECT_EQ(island->SceneryObjects().size(), std::size_t(island->SceneryColliderCount()));
 
   std::map<std::string, int> seen;
   int checked = 0;
   for (const auto& s : shipped.scenery) {
-    if (s.kind == "bush") continue;
     const std::string name = s.kind + "-" + std::to_string(seen[s.kind]++);
     if (seen[s.kind] % 20 != 1) continue;  // a sample of each kind
     const engine::GameObject* o = scene->Find(name);

@@ -457,3 +457,77 @@ TEST_F(SaveSystemTest, KillsDuringSavesLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes whether its object was live (created and enabled) when its record arrived.
+class LateCounter : public Counter {
+ public:
+  bool AppliesAfterEnable() const override { return true; }
+  bool liveWhenApplied = false;
+  int applied = 0;
+
+ protected:
+  void OnDataApplied() override {
+    liveWhenApplied = IsActiveAndEnabled();
+    ++applied;
+  }
+};
+
+TEST_F(SaveSystemTest, RecordsThatApplyAfterEnableWaitForTheEnableStepsAndFindAMovedObject) {
+  {
+    auto game = Start(2, true);
+    ASSERT_TRUE(game->opened) << game->error;
+    auto* late = game->engine.PersistentScene().CreateObject("Late")->AddComponent<LateCounter>();
+    late->SetKey("Late");
+    late->Set(7);
+    game->SetAll(3);
+    ASSERT_TRUE(game->Save()) << game->error;
+    // Another component drops its record: gone from the slot at the next save.
+    game->saves->Forget("Counter1");
+    game->saves->Forget("Late");
+    game->counters[1]->Object().GetScene().Destroy(&game->counters[1]->Object());
+    late->Set(8);
+    late->Object().GetScene().Destroy(&late->Object());  // on its way out: not gathered
+    ASSERT_TRUE(game->Save()) << game->error;
+    EXPECT_FALSE(game->saves->Store().Get("Counter1").has_value());
+    EXPECT_FALSE(game->saves->Store().Get("Late").has_value());
+  }
+  {
+    auto game = Start(2, false);
+    ASSERT_TRUE(game->opened) << game->error;
+    EXPECT_EQ(game->counters[0]->Value(), 3);
+    EXPECT_EQ(game->counters[1]->Value(), 0);
+  }
+  // A scene built with the save system's two steps: ordinary records before the scene
+  // starts, late ones once it has enabled, even from where its start moved them.
+  {
+    auto game = Start(0, true);
+    ASSERT_TRUE(game->opened) << game->error;
+    auto* keeper =
+        game->engine.PersistentScene().CreateObject("Keeper")->AddComponent<LateCounter>();
+    keeper->SetKey("Keeper");
+    keeper->Set(5);
+    ASSERT_TRUE(game->Save()) << game->error;
+  }
+  auto game = Start(0, false);
+  ASSERT_TRUE(game->opened) << game->error;
+  engine::Scene scene(game->engine, "Built", 1);
+  LateCounter* keeper = nullptr;
+  {
+    engine::Scene::Construction construction(scene);
+    keeper = scene.CreateObject("Keeper")->AddComponent<LateCounter>();
+    keeper->SetKey("Keeper");
+    game->saves->ApplyTo(scene);
+    EXPECT_EQ(keeper->applied, 0);  // not yet: it waits for the enable steps
+  }
+  scene.MoveRootTo(&keeper->Object(), game->engine.PersistentScene());
+  game->saves->ApplyAfterEnable();
+  EXPECT_EQ(keeper->applied, 1);
+  EXPECT_TRUE(keeper->liveWhenApplied);
+  EXPECT_EQ(keeper->Value(), 5);
+  game->saves->ApplyAfterEnable();  // handed over once
+  EXPECT_EQ(keeper->applied, 1);
+}
+
+}  // namespace

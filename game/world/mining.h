@@ -1,0 +1,166 @@
+#pragma once
+// Resource nodes: trees, rocks, ore veins and bushes that the player works with the
+// matching tool. A hit takes the tool's mine rate off the node's amount and gives the whole
+// units crossed (with experience); when the whole part falls to the node's minimum the
+// node is depleted: it gives what was left and its bonus loot, shows its empty look (a
+// stump, rubble) without a hitbox, and refills after its respawn delay. Every hit moves the
+// respawn time, so a partly worked node refills a delay after its last hit.
+//
+// A node takes hits as an `IDamageable`: the hit's tool is the item in the player's hand,
+// whose "MineRate" is taken; a tool of another kind (or none) does nothing. `ToolUse` is the
+// same hit with the rate given.
+//
+// The island's scattered trees, rocks and bushes are nodes: `IslandResources` puts a node on
+// each scenery object of the island's ground, by the rules of its kinds, and saves them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/enum_names.h"
+#include "engine/core/event.h"
+#include "engine/save/saved_component.h"
+#include "game/world/spawners.h"
+
+namespace engine::inventory {
+class ItemDefinition;
+}
+
+namespace Keldara {
+
+#define KELDARA_TOOL_TYPES(X) \
+  X(Pickaxe, 0)               \
+  X(Hatchet, 1)
+ENGINE_NAMED_ENUM(ToolType, std::int32_t, KELDARA_TOOL_TYPES);
+
+// The tool kind of an item: its integer attribute "ToolType" when it has one, else the
+// tool kind named like its definition ("Hatchet", "Pickaxe"); none for anything else.
+std::optional<ToolType> ToolTypeOf(const engine::inventory::ItemDefinition& definition);
+
+namespace Models {
+
+class MiningResourcesModel : public engine::Component {
+ public:
+  void ResourcesMined(const engine::inventory::ItemDefinition* definition, int count) {
+    OnResourcesMined.Invoke(definition, count);
+  }
+  engine::Event<const engine::inventory::ItemDefinition*, int> OnResourcesMined;
+};
+
+}  // namespace Models
+
+class MineableResources : public Spawner, public IDamageable, public IOutlineTarget {
+ public:
+  ToolType toolType = ToolType::Hatchet;
+  int startAmaunt = 10;
+  int minLeftAmaunt = 0;
+  std::string resourcesItemDefinition;
+  std::string bonusLootSettings;  // loot table name; empty: none
+  std::vector<engine::GameObject*> resourcesVisibleObjects;
+  std::vector<engine::GameObject*> emptyResourcesVisibleObjects;
+  std::string fullKind;   // the object's own Visual kind while it has resources (empty: unchanged)
+  std::string emptyKind;  // and while empty
+  engine::physics::Collider* hitboxCollider = nullptr;  // null: every collider of the object
+  float amaunt = 0;
+  int outlineColor = 0;
+  int mineExperice = 5;
+  std::vector<engine::Visual*> renderers;
+
+  MineableResources() { respawnDelaySec = 600; }
+
+  const char* KindName() const override { return "MineableResources"; }
+  ToolType GetToolType() const { return toolType; }
+  float Amaunt() const { return amaunt; }
+  void SetAmaunt(float value) { amaunt = value; }
+  bool HasResources() const { return amaunt > 0; }
+
+  void Init() override;
+  void Spawn() override;
+  void SetupVisibleObjects();
+  // One hit of a tool with the mine rate; the player's inventory gets what it gives.
+  void ToolUse(float mineRate, const glm::vec3& position);
+  // A hit with the tool in the player's hand.
+  void DoDamage(const DamageInfo& info) override;
+
+  int GetColor() override { return outlineColor; }
+  const std::vector<engine::Visual*>& GetRenderers() override;
+  engine::Event<IOutlineTarget*>& OnDeactivate() override { return onDeactivate_; }
+
+  engine::Event<> onToolUse;
+  engine::Event<> onDepleted;
+
+ protected:
+  void OnDisabled() override;
+
+ private:
+  void Give(const engine::inventory::ItemDefinition& definition, int count);
+  engine::Event<IOutlineTarget*> onDeactivate_;
+};
+
+struct MineableResourcesSaveData {
+  std::int64_t respawnTimeTicks = 0;
+  float amaunt = 0;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(MineableResourcesSaveData, respawnTimeTicks, amaunt)
+};
+
+struct MineableResourcesSaverData {
+  std::vector<MineableResourcesSaveData> mineableResourcesSaveDatas;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(MineableResourcesSaverData,
+                                              mineableResourcesSaveDatas)
+};
+
+// Saves the amount and respawn time of every node below it (inactive ones too), in
+// hierarchy order. The list is rebuilt to exactly the node count at every save; nodes
+// beyond a shorter saved list keep what the scene gives them.
+class MineableResourcesSaver : public engine::SavedComponentOf<MineableResourcesSaverData> {
+ public:
+  std::vector<MineableResources*> mineableResources;
+  std::string saveKey;  // the record's key (empty: the type name); one per group
+
+  bool AppliesAfterEnable() const override { return true; }
+  std::string RecordData() const override;
+  void ApplyData(std::string_view text) override;
+  virtual void Collect();
+
+ protected:
+  void OnCreated() override;
+  void OnEnabled() override;
+};
+
+// How the scenery of one kind becomes nodes. Rules are tried in order; the first whose
+// scenery kind matches and whose `every`/`offset` take the object's index wins.
+struct IslandResourceRule {
+  std::string scenery;  // the island's scatter kind ("tree", "rock", ...)
+  int every = 1;
+  int offset = 0;
+  std::string kind;       // the look while full (empty: the scenery kind)
+  std::string emptyKind;  // the look once depleted
+  ToolType toolType = ToolType::Hatchet;
+  int startAmaunt = 10;
+  int minLeftAmaunt = 0;
+  std::string resourcesItemDefinition;
+  std::string bonusLootSettings;
+  float respawnDelaySec = 600;
+  int mineExperice = 5;
+  int outlineColor = 0;
+  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(IslandResourceRule, scenery, every, offset, kind,
+                                              emptyKind, toolType, startAmaunt, minLeftAmaunt,
+                                              resourcesItemDefinition, bonusLootSettings,
+                                              respawnDelaySec, mineExperice, outlineColor)
+};
+
+// The island's scenery as resource nodes, saved as one group (the scenery objects are roots
+// of their own, for the physics world, so they are not below this saver).
+class IslandResources : public MineableResourcesSaver {
+ public:
+  std::vector<IslandResourceRule> rules;
+
+  void Collect() override;
+  int NodeCount() const { return static_cast<int>(mineableResources.size()); }
+};
+
+void RegisterMiningTypes(engine::TypeRegistry& types);
+
+}  // namespace Keldara

@@ -1,0 +1,331 @@
+// The persistent world in the shipped scene: resource nodes, spawners and world objects
+// across saves, restarts and wall-clock changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/console/console.h"
+#include "app/session/game_session.h"
+#include "engine/core/scene.h"
+#include "engine/inventory/inventory.h"
+#include "engine/inventory/inventory_registry.h"
+#include "engine/inventory/item_pickups.h"
+#include "engine/save/save_system.h"
+#include "game/framework/models_holder.h"
+#include "game/framework/world_objects.h"
+#include "game/inventory/my_inventory.h"
+#include "game/progression/leveling.h"
+#include "game/world/mining.h"
+#include "game/world/spawners.h"
+
+namespace Keldara {
+namespace {
+
+namespace fs = std::filesystem;
+namespace inv = engine::inventory;
+
+constexpr std::int64_t kStart = 638700000000000000;  // a fixed day
+
+class World : public ::testing::Test {
+ protected:
+  World() {
+    dir = fs::temp_directory_path() /
+          ("keldara-world-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SessionOptions o;
+    o.contentDir = KELDARA_SOURCE_DIR "/content";
+    o.saveDir = dir;
+    o.newGame = true;
+    o.echoLog = false;
+    o.seed = 7;
+    game = std::make_unique<GameSession>(o);
+    std::string error;
+    EXPECT_TRUE(game->Boot(error)) << error;
+    game->UseManualClock().Set(kStart);
+    game->Frames(2);
+    console = std::make_unique<Console>(*game);
+  }
+  ~World() override {
+    console.reset();
+    game.reset();
+    fs::remove_all(dir);
+  }
+
+  void Restart() {
+    console.reset();
+    std::string error;
+    ASSERT_TRUE(game->Restart(error)) << error;
+    game->Frames(2);  // spawners decide one frame after they are enabled
+    console = std::make_unique<Console>(*game);
+  }
+  void Save() {
+    std::string error;
+    ASSERT_TRUE(game->Saves().Save(error)) << error;
+  }
+  void Run(const std::string& line) {
+    const ConsoleReply r = console->Execute(line);
+    EXPECT_TRUE(r.ok) << line << ": " << r.error;
+  }
+  void SetClock(std::int64_t ticks) { game->UseManualClock().Set(ticks); }
+
+  template <typename T>
+  T* Find(const std::string& path) {
+    engine::GameObject* o = game->GetEngine().ActiveScene()->Find(path);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  int Held(const char* definition) {
+    inv::Inventory* inventory = FindPlayerInventory();
+    auto* registry = game->GetEngine().GetServices().Find<inv::InventoryRegistry>();
+    return inventory->MainCollection().GetDefinitionAmount(*registry->FindDefinition(definition));
+  }
+  Models::WorldObjectsModel& Objects() {
+    return *ModelsHolder::Get(&ModelsHolder::worldObjectsModel);
+  }
+
+  fs::path dir;
+  std::unique_ptr<GameSession> game;
+  std::unique_ptr<Console> console;
+};
+
+TEST_F(World, TheShippedIslandIsPopulated) {
+  int nodes = 0;
+  int spawners = 0;
+  std::map<std::string, int> looks;
+  for (const Spawner* s : game->GetEngine().ActiveScene()->FindComponents<Spawner>(true)) {
+    ++spawners;
+    if (const auto* node = dynamic_cast<const MineableResources*>(s)) {
+      ++nodes;
+      ++looks[node->fullKind + "/" + engine::EnumName(node->toolType)];
+    }
+  }
+  EXPECT_GE(spawners, 1500);
+  EXPECT_GE(nodes, 1000);
+  for (const char* kind :
+       {"tree/Hatchet", "pine/Hatchet", "rock/Pickaxe", "ore_iron/Pickaxe", "bush/Hatchet"}) {
+    EXPECT_GT(looks[kind], 0) << kind;
+  }
+}
+
+// Hits and yields of one node, with the experience of each hit.
+TEST_F(World, MiningGivesWholeUnitsAndExperiencePerHit) {
+  struct Case {
+    const char* name;
+    int start, minLeft;
+    float amount, rate;
+    std::vector<int> units;       // units given by each hit
+    std::vector<int> experience;  // experience of each hit
+    bool depleted;
+  };
+  const Case cases[] = {
+      {"rate 3 of 10", 10, 0, 10, 3, {3, 3, 3, 1}, {15, 15, 15, 0}, true},
+      {"rate 0.5 gives a unit every second hit",
+       10,
+       0,
+       10,
+       0.5F,
+       {1, 0, 1, 0},
+       {5, 0, 5, 0},
+       false},
+      {"the minimum depletes early", 10, 2, 4.5F, 2, {4}, {0}, true},
+      {"a depleting hit without a whole unit adds no stack", 10, 0, 0.5F, 1, {0}, {0}, true},
+  };
+  auto* leveling = ModelsHolder::Get(&ModelsHolder::levelingModel);
+  int gained = 0;
+  auto counting = leveling->OnAddExperience.Subscribe([&gained](int exp) { gained += exp; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* node = Find<MineableResources>("tree-3");
+    ASSERT_NE(node, nullptr);
+    node->startAmaunt = c.start;
+    node->minLeftAmaunt = c.minLeft;
+    node->bonusLootSettings.clear();
+    node->SetAmaunt(c.amount);
+    const std::size_t stacks = FindPlayerInventory()->MainCollection().Stacks().size();
+    for (std::size_t hit = 0; hit < c.units.size(); ++hit) {
+      const int before = Held("Wood");
+      gained = 0;
+      node->ToolUse(c.rate, {});
+      EXPECT_EQ(Held("Wood") - before, c.units[hit]) << "hit " << hit;
+      EXPECT_EQ(gained, c.experience[hit]) << "hit " << hit;
+    }
+    EXPECT_EQ(!node->HasResources(), c.depleted);
+    EXPECT_TRUE(node->IsWaiting());  // every hit moves the refill
+    if (c.units.back() == 0 && c.depleted) {
+      EXPECT_EQ(FindPlayerInventory()->MainCollection().Stacks().size(), stacks);
+    }
+    node->Spawn();
+  }
+}
+
+// The other tool kind, or none in the hand, does nothing to a node hit as a damageable.
+TEST_F(World, AHitWithoutTheRightToolLeavesTheNode) {
+  auto* node = Find<MineableResources>("rock-2");
+  ASSERT_NE(node, nullptr);
+  const float before = node->Amaunt();
+  node->DoDamage(DamageInfo(50, {}));
+  EXPECT_EQ(node->Amaunt(), before);
+}
+
+TEST_F(World, ADroppedPickupAndAUsedUpNodeComeBackAfterSaveAndRestart) {
+  Run("give Apple 3");
+  Run("act Apple Drop");
+  Run("picker 2");
+  Run("click QuantityPickerPopup Panel/OkButton");
+  game->Frames(2);
+  ASSERT_EQ(Objects().ActiveCount(), 1);
+  auto* node = Find<MineableResources>("rock-5");
+  ASSERT_NE(node, nullptr);
+  node->ToolUse(1000, {});
+  ASSERT_FALSE(node->HasResources());
+  Save();
+  for (int restart = 0; restart < 2; ++restart) {  // a second load makes no second pickup
+    SCOPED_TRACE(restart);
+    Restart();
+    EXPECT_EQ(Objects().ActiveCount(), 1);
+    EXPECT_EQ(Objects().WorldObjectSaveDatas().size(), 1U);
+    WorldObject* dropped = Objects().ActiveWorldObjects()[WorldObjectID::PickupBag].front();
+    const auto* item = dropped->Object().GetComponent<inv::ItemObject>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Amount(), 2);
+    EXPECT_EQ(item->GetItem()->Definition()->Name(), "Apple");
+    EXPECT_EQ(Held("Apple"), 1);
+    node = Find<MineableResources>("rock-5");
+    EXPECT_FALSE(node->HasResources());
+    EXPECT_TRUE(node->IsWaiting());
+  }
+  // Taken up: it is gone from the model and its records from the slot.
+  WorldObject* dropped = Objects().ActiveWorldObjects()[WorldObjectID::PickupBag].front();
+  const std::string key = dropped->Savers().front()->Key();
+  dropped->Object().GetComponent<inv::ItemPickup>()->PickUp(*FindPlayerInventory());
+  game->Frames(1);
+  Save();
+  EXPECT_FALSE(game->Saves().Store().Get(key).has_value());
+  // Past the node's delay it is full again, with the game closed all the while.
+  SetClock(kStart + std::int64_t(node->respawnDelaySec + 1) * kTicksPerSecond);
+  Restart();
+  EXPECT_EQ(Objects().ActiveCount(), 0);
+  EXPECT_EQ(Held("Apple"), 3);
+  node = Find<MineableResources>("rock-5");
+  EXPECT_TRUE(node->HasResources());
+  EXPECT_FALSE(node->IsWaiting());
+}
+
+// Respawn times are wall-clock times: moving the clock with the game closed moves them; a
+// clock set back waits one delay at most, and never comes back before its delay.
+TEST_F(World, RespawnFollowsTheWallClockForwardAndBack) {
+  const std::string path = "Spawners/StonePickups/StoneSpawner-0";
+  auto* pickup = Find<PickupSpawner>(path);
+  ASSERT_NE(pickup, nullptr);
+  ASSERT_TRUE(pickup->IsOut());
+  ASSERT_TRUE(pickup->OnInteract(*FindPlayerInventory()));
+  const double delay = pickup->respawnDelaySec;
+  struct Case {
+    const char* name;
+    double clockSeconds;  // since the pickup was taken
+    bool out;
+    double leftAtMost;
+  };
+  const Case cases[] = {
+      {"a little later", 30, false, delay - 30},
+      {"past the delay", delay + 5, true, 0},
+      {"a day back", -86400, false, delay},
+  };
+  Save();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetClock(kStart + std::int64_t(c.clockSeconds * kTicksPerSecond));
+    Restart();
+    pickup = Find<PickupSpawner>(path);
+    EXPECT_EQ(pickup->IsOut(), c.out);
+    EXPECT_LE(pickup->SecondsLeft(), c.leftAtMost + 0.01);
+    if (!c.out) EXPECT_GT(pickup->SecondsLeft(), c.leftAtMost - 1);
+  }
+  // From the set-back clock, it comes back after one delay of play, not a day of it.
+  game->Advance(delay + 1);
+  EXPECT_TRUE(Find<PickupSpawner>(path)->IsOut());
+}
+
+TEST_F(World, AFullInventoryLeavesAPickupLying) {
+  inv::Inventory* inventory = FindPlayerInventory();
+  Run("give Stone 1");
+  auto* registry = game->GetEngine().GetServices().Find<inv::InventoryRegistry>();
+  // Fill every stack with something else.
+  while (inventory->MainCollection().AddItem(*registry->FindDefinition("Wood"), 99).amount > 0) {
+  }
+  while (inventory->MainCollection().AddItem(*registry->FindDefinition("Stone"), 99).amount > 0) {
+  }
+  auto* pickup = Find<PickupSpawner>("Spawners/StonePickups/StoneSpawner-1");
+  ASSERT_NE(pickup, nullptr);
+  EXPECT_FALSE(pickup->OnInteract(*inventory));
+  EXPECT_TRUE(pickup->IsOut());
+  EXPECT_FALSE(pickup->IsWaiting());
+}
+
+// Saved lists of another length (the content gained or lost spawners) load without harm
+// and are saved at exactly the count again.
+TEST_F(World, SavedListsOfAnotherLengthLoadAndAreRebuilt) {
+  auto* saver = Find<SpawnerSaver>("Spawners/LootBoxes");
+  ASSERT_NE(saver, nullptr);
+  const std::size_t count = saver->spawners.size();
+  const std::int64_t later = kStart + 100 * kTicksPerSecond;
+  saver->spawners[5]->SetRespawnTimeTicks(later);
+  saver->ApplyData("{\"spawnersRespawnTime\":[" + std::to_string(later) + ",1,2]}");
+  EXPECT_EQ(saver->spawners[0]->RespawnTimeTicks(), later);
+  EXPECT_EQ(saver->spawners[5]->RespawnTimeTicks(), 0);  // beyond the list: out at once
+  EXPECT_EQ(nlohmann::json::parse(saver->RecordData())["spawnersRespawnTime"].size(), count);
+  std::string longer = "{\"spawnersRespawnTime\":[";
+  for (std::size_t i = 0; i < count + 40; ++i) longer += (i ? ",7" : "7");
+  saver->ApplyData(longer + "]}");
+  EXPECT_EQ(saver->spawners[count - 1]->RespawnTimeTicks(), 7);
+  EXPECT_EQ(nlohmann::json::parse(saver->RecordData())["spawnersRespawnTime"].size(), count);
+
+  auto* nodes = Find<IslandResources>("IslandResources");
+  ASSERT_NE(nodes, nullptr);
+  const std::size_t nodeCount = nodes->mineableResources.size();
+  const float second = nodes->mineableResources[1]->Amaunt();
+  nodes->ApplyData(R"({"mineableResourcesSaveDatas":[{"respawnTimeTicks":5,"amaunt":2.5}]})");
+  EXPECT_EQ(nodes->mineableResources[0]->Amaunt(), 2.5F);
+  EXPECT_EQ(nodes->mineableResources[1]->Amaunt(), second);  // beyond: as the scene has it
+  EXPECT_EQ(nlohmann::json::parse(nodes->RecordData())["mineableResourcesSaveDatas"].size(),
+            nodeCount);
+}
+
+// A listed object whose item did not come back is not restored as an empty pickup, and a
+// record applied twice in one run makes each object once.
+TEST_F(World, RestoringSkipsEmptyItemObjectsAndMakesEachObjectOnce) {
+  Run("give Apple 2");
+  Run("act Apple Drop");
+  Run("picker 1");
+  Run("click QuantityPickerPopup Panel/OkButton");
+  game->Frames(1);
+  const std::string record = Objects().RecordData();
+  Objects().ApplyData(record);
+  EXPECT_EQ(Objects().ActiveCount(), 1);
+  // Postfix 40 has no saved item: skipped and dropped from the list.
+  Objects().ApplyData(
+      R"({"saveKeyPostfix":40,"worldObjectSaveDatas":[{"id":0,"saveKeyPostfix":1},{"id":0,"saveKeyPostfix":40}]})");
+  game->Frames(1);
+  EXPECT_EQ(Objects().ActiveCount(), 1);
+  ASSERT_EQ(Objects().WorldObjectSaveDatas().size(), 1U);
+  EXPECT_EQ(Objects().WorldObjectSaveDatas()[0].saveKeyPostfix, 1);
+  EXPECT_EQ(Objects().SaveKeyPostfix(), 40);  // never handed out again
+}
+
+TEST_F(World, ADestroyableBreaksOnceAndComesBackWhole) {
+  auto* barrel = Find<DestroyableItemsDroper>("Spawners/Barrels/Barrel-0");
+  ASSERT_NE(barrel, nullptr);
+  int destroyed = 0;
+  auto counting = barrel->OnDestroyed.Subscribe([&destroyed] { ++destroyed; });
+  barrel->DoDamage(DamageInfo(barrel->fullHealth + 5, {}));
+  barrel->DoDamage(DamageInfo(5, {}));
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(barrel->IsIntact());
+  EXPECT_TRUE(barrel->IsWaiting());
+  game->Advance(barrel->respawnDelaySec + 1);
+  EXPECT_TRUE(barrel->IsIntact());
+}
+
+}  // namespace
+}  // namespace Keldara
