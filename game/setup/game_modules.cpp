@@ -9,6 +9,7 @@
 #include "engine/tween/tween_module.h"
 #include "engine/ui/ui_module.h"
 #include "game/combat/combat_module.h"
+#include "game/economy/economy_module.h"
 #include "game/framework/framework_module.h"
 #include "game/inventory/inventory_module.h"
 #include "game/progression/progression_module.h"
@@ -35,6 +36,7 @@ std::vector<engine::Module> GameModules() {
       ProgressionModule(),
       WorldModule(),
       ShellModule(),
+      EconomyModule(),
   };
 }
 
