@@ -41,7 +41,7 @@ void PresentAdvertPlaceholder(engine::AdPresentation presentation) {
     return;
   }
   engine::GameObject& root = ui::CreateImage(**layer, "AdvertPlaceholder", ui::RectLayout::Fill(),
-                                             ui::Color{0.05F, 0.05F, 0.08F, 0.97F})
+                                             ui::Color{0.05F, 0.05F, 0.08F, 1.0F})
                                  .Object();
   auto* placeholder = root.AddComponent<AdvertPlaceholder>();
   placeholder->finish = std::move(presentation.finish);
@@ -59,11 +59,13 @@ void PresentAdvertPlaceholder(engine::AdPresentation presentation) {
       ui::CreateButton(root, "SkipButton",
                        ui::RectLayout::At(ui::Anchor::Center, {-220.0F, -220.0F}, {360.0F, 110.0F}),
                        "Skip", ui::kWhite, "button_red");
+  if (auto* label = skip.Object().GetComponent<ui::Text>()) label->color = ui::kWhite;
   skip.OnClick().AddListener([placeholder] { placeholder->Skip(); });
   ui::Button& close =
       ui::CreateButton(root, "CloseButton",
                        ui::RectLayout::At(ui::Anchor::Center, {220.0F, -220.0F}, {360.0F, 110.0F}),
                        "Close", ui::kWhite, "button_green");
+  if (auto* label = close.Object().GetComponent<ui::Text>()) label->color = ui::kWhite;
   close.OnClick().AddListener([placeholder] { placeholder->Close(); });
   placeholder->closeButton = &close;
   placeholder->secondsLeft = AdvertPlaceholder::kSeconds;
