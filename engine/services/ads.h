@@ -102,6 +102,7 @@ class LocalAdNetwork {
   ~LocalAdNetwork();
 
   IAdNetwork& First() { return *first_; }
+  bool BannerShown() const { return first_->IsBannerShown(); }
   IPlacementAdNetwork& Second() { return *second_; }
 
   // The script. Loads after `SetFill(Fail)` fail (and an advert loaded before fails to

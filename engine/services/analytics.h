@@ -33,7 +33,7 @@ class IAnalytics {
 // and never stops the game: the event is still kept among the recent ones.
 class FileAnalytics final : public IAnalytics {
  public:
-  static constexpr std::uintmax_t kDefaultMaxBytes = 1024 * 1024;
+  static constexpr std::uintmax_t kDefaultMaxBytes = std::uintmax_t{1024} * 1024;
   static constexpr std::size_t kRecentKept = 256;
   using TicksSource = std::function<std::int64_t()>;
 

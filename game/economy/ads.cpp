@@ -39,9 +39,10 @@ void AdsController::OnCreated() {
     if (!alive.expired()) LoadSecond();
   };
   listener.onInitializeFailed = [this, alive](const engine::AdError& e) {
-    if (!alive.expired())
+    if (!alive.expired()) {
       GetEngine().GetLog().Error("Advert network initialisation failed: " + e.kind + " - " +
                                  e.message);
+    }
   };
   // Only the rewarded placement counts as a loaded rewarded advert.
   listener.onLoaded = [this, alive, placement](const std::string& p) {

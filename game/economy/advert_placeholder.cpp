@@ -70,9 +70,10 @@ void PresentAdvertPlaceholder(engine::AdPresentation presentation) {
   placeholder->closeButton = &close;
   placeholder->secondsLeft = AdvertPlaceholder::kSeconds;
   close.interactable = false;
-  if (placeholder->countdownText)
+  if (placeholder->countdownText) {
     placeholder->countdownText->SetValue(
         "Reward in " + std::to_string(static_cast<int>(AdvertPlaceholder::kSeconds)) + " s");
+  }
 }
 
 }  // namespace Keldara::Views

@@ -95,7 +95,8 @@ Json AdsState(const engine::LocalAdNetwork& n) {
       {"fill", n.Fill() == engine::AdFill::Fill ? "fill" : "fail"},
       {"watch", n.Watch() == engine::AdWatch::Reward ? "reward" : "skip"},
       {"order", n.Order() == engine::AdReportOrder::EarnedFirst ? "earned-first" : "closed-first"},
-      {"rewardedLoaded", ads && ads->IsRewardedLoaded()}};
+      {"rewardedLoaded", ads && ads->IsRewardedLoaded()},
+      {"banner", n.BannerShown()}};
 }
 
 Reply Ads(engine::Engine& e, const Args& a) {

@@ -205,9 +205,10 @@ EconomyContent EconomyContent::Parse(const Json& purchases, const std::string& p
         content.dictionary_[*id] = content.purchases_.back().get();
       }
       for (const auto& [id, name] : engine::EnumTable<PurchaseId>::entries) {
-        if (id != PurchaseId::None && !content.dictionary_.count(id))
+        if (id != PurchaseId::None && !content.dictionary_.count(id)) {
           issues.Add(purchasesFile, "/purchases",
                      "purchase \"" + std::string(name) + "\" is missing");
+        }
       }
     }
   }
@@ -272,9 +273,10 @@ EconomyContent EconomyContent::Parse(const Json& purchases, const std::string& p
       content.categories_.push_back(std::move(category));
     }
     for (const char* needed : {"Best", "Coins"}) {
-      if (!categoryIds.count(needed))
+      if (!categoryIds.count(needed)) {
         issues.Add(storeFile, "/categories",
                    std::string("the category \"") + needed + "\" is missing");
+      }
     }
   }
   issues.ThrowIfAny();

@@ -16,8 +16,8 @@ namespace Keldara {
 
 namespace {
 
-// The local advert stand-in, delivering its reports before every frame while the engine
-// runs.
+// The local advert stand-in, delivering its reports before every frame (the subscription
+// lets go by itself once the engine has gone).
 struct LocalAds {
   engine::LocalAdNetwork network;
   engine::Subscription delivery;
@@ -45,7 +45,8 @@ engine::Module EconomyModule() {
         EconomyContent::Load(start.ContentDir(), *items, services.Find<const LootTables>())));
     services.Add<const EconomyContent>(content);
 
-    auto& ads = start.KeepWhileEngineRuns(std::make_unique<LocalAds>());
+    // Kept until after the engine: the ads controller still speaks to it on its way out.
+    auto& ads = start.Keep(std::make_unique<LocalAds>());
     ads.delivery = engine.OnBeforeFrame().Subscribe([&ads] { ads.network.Deliver(); });
     ads.network.SetPresenter(&Views::PresentAdvertPlaceholder);
     services.Add<engine::LocalAdNetwork>(ads.network);

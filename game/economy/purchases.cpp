@@ -202,7 +202,7 @@ bool PurchasesController::IsCanMakePurchaseForCoins(const Purchase& purchase, in
 }
 
 void PurchasesController::MakePurchaseForCoins(const Purchase& purchase, int coins,
-                                               PurchaseCallback callback) {
+                                               const PurchaseCallback& callback) {
   if (!IsCanMakePurchaseForCoins(purchase, coins)) {
     if (callback) callback(false, std::nullopt);
     return;

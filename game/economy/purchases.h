@@ -175,7 +175,7 @@ class PurchasesController : public ControllerBase {
   bool IsCanMakePurchase(const Purchase& purchase) const;
   void MakePurchase(const Purchase& purchase, PurchaseCallback callback);
   bool IsCanMakePurchaseForCoins(const Purchase& purchase, int coins) const;
-  void MakePurchaseForCoins(const Purchase& purchase, int coins, PurchaseCallback callback);
+  void MakePurchaseForCoins(const Purchase& purchase, int coins, const PurchaseCallback& callback);
   std::optional<PurchaseReward> GiveReward(const Purchase& purchase);
 
  protected:

@@ -104,9 +104,10 @@ void StoreProductView::SetupView() {
 
 void StoreProductView::SetupNameAndDescription() {
   if (nameText) nameText->SetValue(UiText(product->nameKey));
-  if (descriptionText)
+  if (descriptionText) {
     descriptionText->SetValue(product->descriptionKey.empty() ? ""
                                                               : UiText(product->descriptionKey));
+  }
 }
 
 void StoreProductView::SetupLimitationsText() {
@@ -422,7 +423,8 @@ Views::StoreProductView* BuildProductCard(engine::GameObject& parent, int index)
   constexpr float kWidth = 395.0F;
   constexpr float kHeight = 330.0F;
   const float x = 30.0F + static_cast<float>(index % 4) * (kWidth + 16.0F);
-  const float y = -(static_cast<float>(index / 4) * (kHeight + 16.0F));
+  const int row = index / 4;
+  const float y = -(static_cast<float>(row) * (kHeight + 16.0F));
   ui::Image& card =
       ui::CreateImage(parent, "Product" + std::to_string(index),
                       ui::RectLayout::At(ui::Anchor::TopLeft, {x, y}, {kWidth, kHeight}),

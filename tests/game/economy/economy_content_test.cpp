@@ -38,7 +38,9 @@ TEST_F(EconomyContentTest, TheShippedContentHasEveryPurchaseAndTheNeededTabs) {
   const EconomyContent content = Parse();
   EXPECT_EQ(content.Purchases().size(), 29U);
   for (const auto& [id, name] : engine::EnumTable<PurchaseId>::entries) {
-    if (id != PurchaseId::None) EXPECT_TRUE(content.Purchases().count(id)) << name;
+    if (id != PurchaseId::None) {
+      EXPECT_TRUE(content.Purchases().count(id)) << name;
+    }
   }
   bool best = false;
   bool coins = false;
