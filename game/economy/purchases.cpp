@@ -123,8 +123,8 @@ void PurchasesController::OnEnabled() {
   model->OnIsCanMakePurchaseForCoins = [this](const Purchase& p, int coins) {
     return IsCanMakePurchaseForCoins(p, coins);
   };
-  model->OnMakePurchaseForCoins = [this](const Purchase& p, int coins, PurchaseCallback c) {
-    MakePurchaseForCoins(p, coins, std::move(c));
+  model->OnMakePurchaseForCoins = [this](const Purchase& p, int coins, const PurchaseCallback& c) {
+    MakePurchaseForCoins(p, coins, c);
   };
 }
 
