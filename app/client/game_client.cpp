@@ -10,6 +10,7 @@
 #include "app/console/console.h"
 #include "app/session/game_session.h"
 #include "engine/input/input.h"
+#include "engine/services/ads.h"
 #include "engine/visual/surfaces.h"
 
 namespace Keldara {
@@ -83,6 +84,8 @@ class GameWindow {
     sink_ = input ? std::unique_ptr<InputSink>(std::make_unique<EngineInputSink>(*input))
                   : std::make_unique<NullInputSink>();
     loop_.Attach(e, *sink_);
+    // In the window a shown advert is a placeholder the player watches, skips or closes.
+    if (auto* ads = e.GetServices().Find<engine::LocalAdNetwork>()) ads->SetInteractive(true);
   }
 
   // Until the game's scene draws its ground itself, the island of the content shows it: the

@@ -72,6 +72,8 @@ bool GameSession::Start(bool newGame, std::string& error) {
     return false;
   }
   analytics_ = std::make_unique<engine::FileAnalytics>(*saveDir / "analytics.jsonl");
+  analytics_->SetLog(&e.GetLog());
+  analytics_->SetClock([&e] { return e.Clock().NowTicks(); });
   e.GetServices().Add<engine::IAnalytics>(*analytics_);
   if (!islands_) islands_ = std::make_unique<engine::IslandCache>(*saveDir);
   e.GetServices().Add<engine::IslandCache>(*islands_);

@@ -12,6 +12,7 @@
 #include "engine/tween/tween_module.h"
 #include "engine/ui/ui_module.h"
 #include "game/combat/combat_module.h"
+#include "game/economy/economy_module.h"
 #include "game/framework/framework_module.h"
 #include "game/inventory/inventory_module.h"
 #include "game/items/items_module.h"
@@ -43,6 +44,7 @@ std::vector<engine::Module> GameModules() {
       WorldModule(),
       ItemsModule(),
       ShellModule(),
+      EconomyModule(),
   };
 }
 

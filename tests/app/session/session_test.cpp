@@ -186,7 +186,7 @@ TEST_F(Session, ConsoleErrorsSayWhatIsWrong) {
   const Case cases[] = {
       {"fly", "unknown command"},
       {"get playerHealthModel", "expected MODEL.MEMBER"},
-      {"get storeModel.Products", "no model field \"storeModel\""},
+      {"get questsModel.Quests", "no model field \"questsModel\""},
       {"get playerHealthModel.Nothing", "no property or field \"Nothing\""},
       {"set playerHealthModel.FullHealth 3", "read-only"},
       {"set playerHealthModel.Health abc", "cannot set"},
