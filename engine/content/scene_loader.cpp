@@ -117,8 +117,12 @@ void ContentLibrary::BuildScene(const std::string& relativePath, Scene& scene,
                                 const std::function<void(Scene&)>& beforeStart) const {
   const Json& sceneDoc = Read(relativePath);
   if (!sceneDoc.is_object()) throw ContentError(relativePath, "", "expected an object");
-  const std::vector<std::string> files = ScenePartFiles(relativePath, sceneDoc);
-  BuildState build(relativePath, scene);
+  BuildParts(ScenePartFiles(relativePath, sceneDoc), scene, beforeStart);
+}
+
+void ContentLibrary::BuildParts(const std::vector<std::string>& files, Scene& scene,
+                                const std::function<void(Scene&)>& beforeStart) const {
+  BuildState build(files.empty() ? std::string() : files.front(), scene);
   std::map<std::string, GameObject*, std::less<>> earlierRoots;  // roots of earlier parts
   Scene::Construction construction(scene);
   for (const std::string& file : files) {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/content/content_error.h"
 #include "engine/core/scene.h"
@@ -44,6 +45,12 @@ class ContentLibrary {
   // set and before any component is created (the save system applies records there).
   // Throws ContentError.
   void BuildScene(const std::string& relativePath, Scene& scene,
+                  const std::function<void(Scene&)>& beforeStart = {}) const;
+  // Builds the given part files (named from the content root, e.g.
+  // "scenes/main/framework.json"), in order, into `scene` as one scene: the way BuildScene
+  // builds a scene's parts, so a chosen few of them (a test's) make the same objects the
+  // whole scene does. `beforeStart` as for BuildScene. Throws ContentError.
+  void BuildParts(const std::vector<std::string>& partFiles, Scene& scene,
                   const std::function<void(Scene&)>& beforeStart = {}) const;
   // Instantiates the template content/templates/<name>.json under `parent`.
   GameObject* Instantiate(const std::string& templateName, Scene& scene,
