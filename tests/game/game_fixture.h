@@ -126,8 +126,14 @@ class ContentFixture : public EngineFixture {
       const engine::ComponentType* type = types.Find(typeName);
       if (!type) throw std::logic_error("no component type " + typeName);
       engine::Component* component = object.AddComponent(type->Create());
-      for (const auto& [field, value] : c.value("fields", engine::Json::object()).items()) {
-        types.FindField(*type, *component, field)->read(*component, value, context);
+      const engine::Json fields = c.value("fields", engine::Json::object());
+      for (const auto& [field, value] : fields.items()) {
+        try {
+          types.FindField(*type, *component, field)->read(*component, value, context);
+        } catch (const std::exception& e) {
+          throw std::logic_error(file + ": " + name + "'s " + typeName + "." + field + ": " +
+                                 e.what());
+        }
       }
     }
   }
