@@ -71,11 +71,12 @@ class OpenActionStandIn : public LocalizedItemAction {
 
 class ItemsFixture : public ContentFixture {
  protected:
-  ItemsFixture()
-      : ContentFixture(ItemModules()),
+  // `modules`: the item modules, or a list that goes on to later ones (the world's tests).
+  explicit ItemsFixture(const std::vector<engine::Module>& modules = ItemModules())
+      : ContentFixture(modules),
         registry(*engine.GetServices().Find<inv::InventoryRegistry>()),
         localization(engine.GetServices().Find<engine::localization::Localization>()) {
-    types.Register<OpenActionStandIn>("OpenItemActions");
+    if (!types.Find("OpenItemActions")) types.Register<OpenActionStandIn>("OpenItemActions");
     BuildParts(
         {"framework.json", "survival.json", "inventory.json"},
         [](engine::Scene& s) {
