@@ -95,6 +95,7 @@ class ContentFixture : public EngineFixture {
                   const std::function<void(engine::Scene&)>& beforeStart = {},
                   const std::function<void(engine::Scene&)>& ownObjects = {}) {
     std::vector<std::string> files;
+    files.reserve(parts.size());
     for (const std::string& part : parts) files.push_back("scenes/main/" + part);
     {
       engine::Scene::Construction hold(*scene);
