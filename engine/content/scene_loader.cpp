@@ -116,17 +116,22 @@ std::vector<std::string> ScenePartFiles(const std::string& scenePath, const Json
 void ContentLibrary::BuildScene(const std::string& relativePath, Scene& scene,
                                 const std::function<void(Scene&)>& beforeStart,
                                 const std::function<void(Scene&)>& afterEnable) const {
-  BuildSceneObjects(relativePath, scene, beforeStart);
+  const Json& sceneDoc = Read(relativePath);
+  if (!sceneDoc.is_object()) throw ContentError(relativePath, "", "expected an object");
+  BuildParts(ScenePartFiles(relativePath, sceneDoc), scene, beforeStart, afterEnable);
+}
+
+void ContentLibrary::BuildParts(const std::vector<std::string>& files, Scene& scene,
+                                const std::function<void(Scene&)>& beforeStart,
+                                const std::function<void(Scene&)>& afterEnable) const {
+  BuildPartObjects(files, scene, beforeStart);
   // The construction has ended: every component is created and enabled.
   if (afterEnable) afterEnable(scene);
 }
 
-void ContentLibrary::BuildSceneObjects(const std::string& relativePath, Scene& scene,
-                                       const std::function<void(Scene&)>& beforeStart) const {
-  const Json& sceneDoc = Read(relativePath);
-  if (!sceneDoc.is_object()) throw ContentError(relativePath, "", "expected an object");
-  const std::vector<std::string> files = ScenePartFiles(relativePath, sceneDoc);
-  BuildState build(relativePath, scene);
+void ContentLibrary::BuildPartObjects(const std::vector<std::string>& files, Scene& scene,
+                                      const std::function<void(Scene&)>& beforeStart) const {
+  BuildState build(files.empty() ? std::string() : files.front(), scene);
   std::map<std::string, GameObject*, std::less<>> earlierRoots;  // roots of earlier parts
   Scene::Construction construction(scene);
   for (const std::string& file : files) {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/content/content_error.h"
 #include "engine/core/scene.h"
@@ -47,6 +48,13 @@ class ContentLibrary {
   void BuildScene(const std::string& relativePath, Scene& scene,
                   const std::function<void(Scene&)>& beforeStart = {},
                   const std::function<void(Scene&)>& afterEnable = {}) const;
+  // Builds the given part files (named from the content root, e.g.
+  // "scenes/main/framework.json"), in order, into `scene` as one scene: the way BuildScene
+  // builds a scene's parts, so a chosen few of them (a test's) make the same objects the
+  // whole scene does. `beforeStart` and `afterEnable` as for BuildScene. Throws ContentError.
+  void BuildParts(const std::vector<std::string>& partFiles, Scene& scene,
+                  const std::function<void(Scene&)>& beforeStart = {},
+                  const std::function<void(Scene&)>& afterEnable = {}) const;
   // Instantiates the template content/templates/<name>.json under `parent`.
   GameObject* Instantiate(const std::string& templateName, Scene& scene,
                           GameObject* parent = nullptr) const;
@@ -55,8 +63,9 @@ class ContentLibrary {
   struct BuildState;
 
  private:
-  void BuildSceneObjects(const std::string& relativePath, Scene& scene,
-                         const std::function<void(Scene&)>& beforeStart) const;
+  // The objects of the parts, under one construction; the lifecycle runs as it ends.
+  void BuildPartObjects(const std::vector<std::string>& partFiles, Scene& scene,
+                        const std::function<void(Scene&)>& beforeStart) const;
   GameObject* BuildObject(BuildState& build, const Json& j, const std::string& path,
                           GameObject* parent) const;
   void FillObject(BuildState& build, const Json& j, const std::string& path,

@@ -11,6 +11,8 @@ namespace {
 
 struct Counter : Component {
   int count = 0;
+  int countWhenCreated = -1;
+  void OnCreated() override { countWhenCreated = count; }
 };
 
 class ScenePartsTest : public ::testing::Test {
@@ -83,6 +85,40 @@ TEST_F(ScenePartsTest, ErrorsNameThePartAndThePlace) {
   }
   Write("scenes/main.json", R"({"parts": ["main/a.json", 3]})");
   EXPECT_NE(BuildError().find("scenes/main.json: /parts/1"), std::string::npos) << BuildError();
+}
+
+TEST_F(ScenePartsTest, AChosenListOfPartsBuildsAsTheSceneDoesAndMayBeConfiguredFirst) {
+  Write("scenes/main/a.json", R"({"assets": {"Shared": {"count": 4}},
+      "objects": [{"name": "Models", "children": [{"name": "A"}]}]})");
+  Write("scenes/main/b.json", R"({"objects": [{"name": "Unwanted"}]})");
+  Write("scenes/main/c.json", R"({"objects": [{"name": "Models", "children": [
+      {"name": "C", "components": [{"type": "Counter", "fields": {"count": 3}}]}]}]})");
+  ContentLibrary content(root, types);
+  Scene scene(engine, "Test", 0);
+  bool configured = false;
+  content.BuildParts({"scenes/main/a.json", "scenes/main/c.json"}, scene, [&](Scene& s) {
+    Counter* counter = s.Find("Models/C")->GetComponent<Counter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->count, 3);              // every field is set
+    EXPECT_EQ(counter->countWhenCreated, -1);  // and nothing is created yet
+    counter->count = 7;                        // so a change here is what creation sees
+    configured = true;
+  });
+  EXPECT_TRUE(configured);
+  ASSERT_EQ(scene.Roots().size(), 1U);
+  EXPECT_NE(scene.Find("Models/A"), nullptr);
+  EXPECT_EQ(scene.Find("Unwanted"), nullptr);
+  EXPECT_EQ(scene.Find("Models/C")->GetComponent<Counter>()->countWhenCreated, 7);
+
+  // Errors name the part's own file, as in a whole scene.
+  Scene other(engine, "Other", 0);
+  try {
+    content.BuildParts({"scenes/main/a.json", "scenes/main/missing.json"}, other);
+    ADD_FAILURE() << "a missing part built";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("scenes/main/missing.json"), std::string::npos)
+        << e.what();
+  }
 }
 
 }  // namespace

@@ -10,9 +10,8 @@ namespace {
 class RateGameTest : public ShellFixture {
  protected:
   RateGameTest() {
-    RegisterEconomyViews(registry);
-    AddShellModels();
-    AddViewsSystem();
+    RegisterEconomyViews(viewsRegistry);
+    BuildShell();
   }
 
   struct Start {

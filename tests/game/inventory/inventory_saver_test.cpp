@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../game_fixture.h"
-#include "engine/inventory/inventory_registry.h"
-#include "engine/inventory/item_content.h"
-#include "game/framework/views.h"
-#include "game/inventory/inventory_types.h"
-#include "game/inventory/my_inventory.h"
 #include "game/inventory/my_inventory_saver.h"
+#include "items_fixture.h"
 
 namespace Keldara {
 namespace {
@@ -15,36 +10,25 @@ namespace inv = engine::inventory;
 
 // Two sessions of one game: the first saves, the second starts from the record the way the
 // save system hands it over, before any component of the scene is created.
-class InventorySaving : public Testing::GameFixture {
+class InventorySaving : public Testing::ContentFixture {
  protected:
-  InventorySaving() {
-    inv::LoadItemContentDirectory(registry, KELDARA_SOURCE_DIR "/content/items");
-    engine.GetServices().Add<inv::InventoryRegistry>(registry);
-  }
+  InventorySaving()
+      : ContentFixture(Testing::ItemModules()),
+        registry(*engine.GetServices().Find<inv::InventoryRegistry>()) {}
 
- public:
-  ~InventorySaving() override {
-    for (engine::GameObject* root : scene->Roots()) scene->DestroyImmediate(root);
-    engine.GetServices().Remove<inv::InventoryRegistry>();
-  }
-
- protected:
-  // A player object with the game's layout, built inside a construction; `record` is
+  // The shipped player's inventory and its saver, built inside a construction; `record` is
   // applied where the save system would apply it.
   MyInventorySaver* BuildPlayer(const std::string& record) {
     engine::Scene::Construction hold(*scene);
     engine::GameObject* player = scene->CreateObject("Player");
-    auto* inventory = player->AddComponent<MyInventory>();
-    inventory->collections = {
-        {"EquippedWeapon", 0, 99, {{"Hand", {"HandEquipment"}}}},
-        {"EquippedArmor", 0, 99, {{"Helmet", {"Helmet"}}, {"Boots", {"Boots"}}}}};
-    auto* saver = player->AddComponent<MyInventorySaver>();
-    saver->SetKey("PlayerInventory");
+    AddComponentsOf("player.json", "Player", {"MyInventory", "MyInventorySaver"}, *player);
+    auto* saver = player->GetComponent<MyInventorySaver>();
+    EXPECT_EQ(saver->Key(), "PlayerInventory");
     if (!record.empty()) saver->ApplyData(record);
     return saver;
   }
 
-  inv::InventoryRegistry registry;
+  inv::InventoryRegistry& registry;
 };
 
 TEST_F(InventorySaving, StacksSlotsAndWearComeBack) {
@@ -71,7 +55,7 @@ TEST_F(InventorySaving, StacksSlotsAndWearComeBack) {
   const auto pickaxe = second.GetSlotCollection("EquippedWeapon")->GetItemAt(0);
   ASSERT_NE(pickaxe, nullptr);
   EXPECT_EQ(pickaxe->GetFloat("Durability"), 3.25F);
-  EXPECT_EQ(second.GetSlotCollection("EquippedArmor")->GetItemAt(1)->Name(), "LeatherBoots");
+  EXPECT_EQ(second.GetSlotCollection("EquippedArmor")->GetItemAt(3)->Name(), "LeatherBoots");
   EXPECT_EQ(again->RecordData(), record);
 }
 
@@ -85,8 +69,6 @@ TEST_F(InventorySaving, ARecordThatFindsNoInventoryIsKeptForTheNextSave) {
 }
 
 TEST_F(InventorySaving, TheSceneSetsTheKey) {
-  engine::TypeRegistry types;
-  RegisterInventoryTypes(types);
   const engine::ComponentType* type = types.Find("MyInventorySaver");
   ASSERT_NE(type, nullptr);
   MyInventorySaver* saver = BuildPlayer("");

@@ -178,14 +178,14 @@ TEST_F(Drop, NothingLeavesTheInventoryWithoutAPickupToTakeIt) {
   const auto root = std::filesystem::temp_directory_path() / "keldara_drop_test";
   std::filesystem::create_directories(root / "templates");
   std::ofstream(root / "templates" / "Junk.json") << R"({"object": {"name": "Junk"}})";
-  engine::TypeRegistry types;
-  engine::ContentLibrary content(root, types);
-  engine.GetServices().Add<engine::ContentLibrary>(content);
+  engine::TypeRegistry junkTypes;
+  engine::ContentLibrary junkContent(root, junkTypes);
+  engine.GetServices().Add<engine::ContentLibrary>(junkContent);
   drop->pickupTemplate = "Junk";
   drop->Invoke(Give("Bread", 1), user);
   EXPECT_TRUE(Log().Has(LogLevel::Warning, "Item Pickup is null on the Drop Item Action."));
   EXPECT_EQ(Count(Main(), "Bread"), 1);
-  engine.GetServices().Remove<engine::ContentLibrary>();
+  engine.GetServices().Add<engine::ContentLibrary>(content);
   std::filesystem::remove_all(root);
 }
 
@@ -195,7 +195,7 @@ struct MoveCase {
   const char* name;
   int stack;
   float slider;
-  int chestApplesBefore;  // the chest holds one stack of apples (20 per stack) and wood
+  int chestApplesBefore;  // the chest holds wood, and then one stack of apples (20 per stack)
   int left;
   int inChest;
 };
@@ -213,8 +213,10 @@ TEST_F(Move, MovesWhatArrivesAndKeepsTheRest) {
     Main().RemoveAll();
     Chest().MainCollection().RemoveAll();
     Chest().MainCollection().AddItem(Def("Wood"), 1);
-    if (c.chestApplesBefore > 0)
+    if (c.chestApplesBefore > 0) {
       Chest().MainCollection().AddItem(Def("Apple"), c.chestApplesBefore);
+      Fill(Chest().MainCollection());  // the apples' stack is the only room left
+    }
     const inv::ItemInfo apples = Give("Apple", c.stack);
     ASSERT_TRUE(move->CanInvoke(apples, user));
     move->Invoke(apples, user);
@@ -230,7 +232,7 @@ TEST_F(Move, UnavailableWhenBlockedFullOrClosed) {
   chestSettings->blockDropToLootInventory = true;
   EXPECT_FALSE(move->CanInvoke(apples, user));
   chestSettings->blockDropToLootInventory = false;
-  Chest().MainCollection().AddItem(Def("Wood"), 100);  // both stacks full
+  Fill(Chest().MainCollection());  // every stack full
   EXPECT_FALSE(move->CanInvoke(apples, user));
   Chest().MainCollection().RemoveAll();
 
@@ -271,8 +273,7 @@ TEST_F(Names, FollowTheLanguageWithOneSubscriptionPerAction) {
 class Panel : public ItemsFixture {
  protected:
   Panel() {
-    model = scene->CreateObject("PanelModel")->AddComponent<Models::ItemActionPanelModel>();
-    model->actionSets = sets;
+    model = scene->Find("ItemActions")->GetComponent<Models::ItemActionPanelModel>();
     view = &Views::BuildItemActionPanel(*canvas->Layer(engine::ui::LayerID::Window), *model);
   }
   std::vector<std::string> Labels() {

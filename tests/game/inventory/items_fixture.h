@@ -1,124 +1,116 @@
 #pragma once
-// The main scene of the item tests: the game's own item content and string tables, the
-// vital-stat models, the player with the four collections and the item user, a chest, the
-// item actions in their sets, and a views system on a canvas for the quantity picker.
+// The item tests' main scene: the shipped framework, survival and inventory parts (the
+// models, the item actions in their sets, the canvas and views system for the quantity
+// picker) with the modules they are made of (item content, string tables, view templates),
+// a player and the stash.
+//
+// The shipped player and stash are also made of the character's body, combat and the
+// world's aiming and interaction, modules this subsystem comes before; so the player and
+// the stash here are objects of their own carrying only the inventory components, each
+// with the values its shipped part gives it.
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <vector>
 
 #include "../game_fixture.h"
 #include "engine/inventory/inventory.h"
+#include "engine/inventory/inventory_module.h"
 #include "engine/inventory/inventory_registry.h"
-#include "engine/inventory/item_content.h"
 #include "engine/inventory/item_pickups.h"
 #include "engine/localization/localization.h"
+#include "engine/localization/localization_module.h"
+#include "engine/tween/tween_module.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/ui_module.h"
 #include "engine/ui/widget_click.h"
+#include "game/framework/framework_module.h"
 #include "game/framework/views_system.h"
 #include "game/inventory/character_inventory_bridge.h"
 #include "game/inventory/consume_item.h"
 #include "game/inventory/drop_item_action.h"
 #include "game/inventory/equip_item_actions.h"
+#include "game/inventory/inventory_module.h"
 #include "game/inventory/inventory_types.h"
 #include "game/inventory/item_action_panel.h"
 #include "game/inventory/item_names.h"
 #include "game/inventory/item_user.h"
+#include "game/inventory/localized_item_action.h"
 #include "game/inventory/loot_object_settings.h"
 #include "game/inventory/move_item_action.h"
 #include "game/inventory/my_inventory.h"
 #include "game/inventory/quantity_picker.h"
+#include "game/survival/survival_module.h"
 #include "game/survival/vital_stats.h"
 
 namespace Keldara::Testing {
 
 namespace inv = engine::inventory;
 
-class ItemsFixture : public GameFixture {
+inline std::vector<engine::Module> ItemModules() {
+  return {engine::tween::TweenModule(),
+          engine::ui::UiModule(),
+          engine::localization::LocalizationModule(),
+          engine::inventory::InventoryModule(),
+          FrameworkModule(),
+          SurvivalModule(),
+          InventoryModule()};
+}
+
+// The loot containers' open action belongs to the world, a subsystem after this one, but
+// the inventory part lists it in its action sets: a plain action stands in for it under its
+// content name. It opens nothing (the tests here open no container).
+class OpenActionStandIn : public LocalizedItemAction {
+ public:
+  OpenActionStandIn() : LocalizedItemAction("Open", "Key_Open") {}
+  bool CanUse(const inv::ItemInfo& /*info*/, inv::ItemUser* /*user*/) override { return false; }
+  void Invoke(const inv::ItemInfo& /*info*/, inv::ItemUser* /*user*/) override {}
+};
+
+class ItemsFixture : public ContentFixture {
  protected:
-  ItemsFixture() {
-    inv::LoadItemContentDirectory(registry, KELDARA_SOURCE_DIR "/content/items");
-    engine.GetServices().Add<inv::InventoryRegistry>(registry);
-    localization = std::make_unique<engine::localization::Localization>(
-        engine.GetLog(), KELDARA_SOURCE_DIR "/content/localization");
-    engine.GetServices().Add<engine::localization::Localization>(*localization);
-
-    holder->playerHealthModel = AddModel<Models::PlayerHealthModel>("PlayerHealthModel");
-    holder->playerFoodModel = AddModel<Models::PlayerFoodModel>("PlayerFoodModel");
-    holder->playerWaterModel = AddModel<Models::PlayerWaterModel>("PlayerWaterModel");
-    holder->playerManaModel = AddModel<Models::PlayerManaModel>("PlayerManaModel");
-    holder->consumeItemModel = AddModel<Models::ConsumeItemModel>("ConsumeItemModel");
-    holder->moveToOtherInventoryActionModel =
-        AddModel<Models::MoveToOtherInventoryActionModel>("MoveToOtherInventoryActionModel");
-
-    BuildViews();
-    {
-      engine::Scene::Construction hold(*scene);
-      player = scene->CreateObject("Player");
-      auto* inventory = player->AddComponent<MyInventory>();
-      inventory->inventoryName = "Player";
-      inventory->maxStacks = 6;
-      inventory->collections = {{"EquippedWeapon", 0, 99, {{"Hand", {"HandEquipment"}}}},
-                                {"EquippedArmor",
-                                 0,
-                                 99,
-                                 {{"Helmet", {"Helmet"}},
-                                  {"Chest", {"ChestArmor"}},
-                                  {"Legs", {"LegArmor"}},
-                                  {"Boots", {"Boots"}}}},
-                                {"Equippable", 1, 99, {}}};
-      user = player->AddComponent<ItemUserComponent>();
-      player->AddComponent<CharacterInventoryBridge>();
-
-      chestObject = scene->CreateObject("Chest");
-      chestObject->AddComponent<MyInventory>()->maxStacks = 2;
-      chestSettings = chestObject->AddComponent<LootObjectSettings>();
-
-      engine::GameObject* actions = scene->CreateObject("ItemActions");
-      consume = actions->AddComponent<ConsumeItemActions>();
-      armour = scene->CreateObject("Armour", actions)->AddComponent<ArmorEquipUnequipItemAction>();
-      hand = scene->CreateObject("Hand", actions)
-                 ->AddComponent<LocalizedCharacterEquipUnequipItemAction>();
-      drop = scene->CreateObject("Drop", actions)->AddComponent<DropAtPositionItemAction>();
-      move = scene->CreateObject("Move", actions)->AddComponent<MoveToOtherInventoryItemAction>();
-      sets = scene->CreateObject("Sets", actions)->AddComponent<ItemActionSetsConfig>();
-      sets->actionSets = {{{"Consumable"}, {consume, drop, move}},
-                          {{"Armor"}, {armour, drop, move}},
-                          {{"HandEquipment"}, {hand, drop, move}},
-                          {{}, {drop, move}}};
-    }
-    holder->playerGO = player;
+  // `modules`: the item modules, or a list that goes on to later ones (the world's tests).
+  explicit ItemsFixture(const std::vector<engine::Module>& modules = ItemModules())
+      : ContentFixture(modules),
+        registry(*engine.GetServices().Find<inv::InventoryRegistry>()),
+        localization(engine.GetServices().Find<engine::localization::Localization>()) {
+    if (!types.Find("OpenItemActions")) types.Register<OpenActionStandIn>("OpenItemActions");
+    BuildParts(
+        {"framework.json", "survival.json", "inventory.json"},
+        [](engine::Scene& s) {
+          // The shipped pickup template is made of the world's types; without it the action
+          // drops the same pickup built in code.
+          s.Find("ItemActions/Drop")
+              ->GetComponent<DropAtPositionItemAction>()
+              ->pickupTemplate.clear();
+        },
+        [this](engine::Scene& s) {
+          player = s.CreateObject("Player");
+          AddComponentsOf("player.json", "Player",
+                          {"MyInventory", "ItemUserComponent", "CharacterInventoryBridge"},
+                          *player);
+          chestObject = s.CreateObject("Stash");
+          AddComponentsOf("world.json", "Stash", {"MyInventory", "LootObjectSettings"},
+                          *chestObject);
+        });
+    user = player->GetComponent<ItemUserComponent>();
+    chestSettings = chestObject->GetComponent<LootObjectSettings>();
+    canvas = scene->Find("Canvas")->GetComponent<engine::ui::Canvas>();
+    views = scene->Find("Views")->GetComponent<ViewsSystem>();
+    consume = Action<ConsumeItemActions>("Consume");
+    armour = Action<ArmorEquipUnequipItemAction>("EquipArmor");
+    hand = Action<LocalizedCharacterEquipUnequipItemAction>("EquipHand");
+    drop = Action<DropAtPositionItemAction>("Drop");
+    move = Action<MoveToOtherInventoryItemAction>("Move");
+    sets = scene->Find("ItemActions")->GetComponent<ItemActionSetsConfig>();
     engine.Tick(0.0);
   }
 
- public:
-  ~ItemsFixture() override {
-    // Items and actions go before the content and the string tables they point into.
-    for (engine::GameObject* root : scene->Roots()) scene->DestroyImmediate(root);
-    engine.GetServices().Remove<engine::localization::Localization>();
-    engine.GetServices().Remove<inv::InventoryRegistry>();
-  }
-
- protected:
-  void BuildViews() {
-    canvas = &engine::ui::BuildStandardCanvas(*scene);
-    engine::GameObject* o = scene->CreateObject("Views");
-    o->SetActive(false);
-    views = o->AddComponent<ViewsSystem>();
-    views->viewsPoolTransform = canvas->Pool();
-    for (auto [mine, theirs] : {std::pair{LayerID::Base, engine::ui::LayerID::Base},
-                                {LayerID::Window, engine::ui::LayerID::Window},
-                                {LayerID::Popup, engine::ui::LayerID::Popup}}) {
-      views->layers.Set(mine, canvas->Layer(theirs));
-    }
-    ViewsProvider::ProviderDictionary templates;
-    templates.Set(ViewID::QuantityPickerPopup, "QuantityPickerPopup");
-    views->viewsProvider = ViewsProvider(templates);
-    RegisterInventoryViews(viewsRegistry);
-    views->registry = &viewsRegistry;
-    o->SetActive(true);
+  template <typename T>
+  T* Action(const std::string& name) {
+    return scene->Find("ItemActions/" + name)->GetComponent<T>();
   }
 
   inv::Inventory& PlayerInventory() { return *FindInventory(*player); }
@@ -134,11 +126,12 @@ class ItemsFixture : public GameFixture {
   int Count(const inv::ItemCollection& c, const char* name) {
     return c.GetDefinitionAmount(Def(name));
   }
-  // Fills the main collection's free stacks with wood.
-  void FillMain() {
-    while (!Main().AddItem(Def("Wood"), 50).IsEmpty()) {
+  // Fills a collection's free stacks (and the room its wood stacks have left) with wood.
+  void Fill(inv::ItemCollection& collection) {
+    while (!collection.AddItem(Def("Wood"), 50).IsEmpty()) {
     }
   }
+  void FillMain() { Fill(Main()); }
   void OpenLootWindow() {
     holder->moveToOtherInventoryActionModel->SetInventory1(&PlayerInventory());
     holder->moveToOtherInventoryActionModel->SetInventory2(&Chest());
@@ -172,11 +165,10 @@ class ItemsFixture : public GameFixture {
     return out;
   }
 
-  inv::InventoryRegistry registry;
-  std::unique_ptr<engine::localization::Localization> localization;
+  inv::InventoryRegistry& registry;
+  engine::localization::Localization* localization;
   engine::ui::Canvas* canvas = nullptr;
   ViewsSystem* views = nullptr;
-  ViewsRegistry viewsRegistry;
   engine::GameObject* player = nullptr;
   engine::GameObject* chestObject = nullptr;
   LootObjectSettings* chestSettings = nullptr;

@@ -13,10 +13,8 @@ constexpr double kStep = 0.05;
 class Messages : public Testing::ShellFixture {
  protected:
   Messages() {
-    AddShellModels();
-    AddViewsSystem();
-    scene->CreateObject("ActivateMessageView")
-        ->AddComponent<Controllers::ActivateMessageViewController>();
+    BuildShell();
+    Controller("ActivateMessageView")->SetActive(true);
     view = dynamic_cast<Views::MessageView*>(Shown(ViewConfigID::Message));
   }
 
@@ -87,7 +85,7 @@ TEST_F(Messages, NewMessagesPushOlderOnesUpAndTheFourthReusesTheFirstSlot) {
 }
 
 TEST_F(Messages, MessagesReachOnlyAShownView) {
-  engine::GameObject* controller = scene->Find("ActivateMessageView");
+  engine::GameObject* controller = Controller("ActivateMessageView");
   controller->SetActive(false);
   EXPECT_FALSE(views->IsShow(ViewConfigID::Message));
   Post("unseen");
@@ -100,10 +98,7 @@ TEST_F(Messages, MessagesReachOnlyAShownView) {
 
 class QuestionPopup : public Testing::ShellFixture {
  protected:
-  QuestionPopup() {
-    AddShellModels();
-    AddViewsSystem();
-  }
+  QuestionPopup() { BuildShell(); }
   IView* Ask(std::function<void()> yes, std::function<void()> no) {
     return views->Show(ViewConfigID::QuestionPopup, nullptr,
                        std::make_shared<Views::QuestionPopupViewControllerData>(

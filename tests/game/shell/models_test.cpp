@@ -32,7 +32,7 @@ TEST_P(LanguageChoice, PicksTheLocaleAndRemembersThatOneWasChosen) {
   const LanguageCase& c = GetParam();
   std::map<std::string, std::string> records;
   if (!c.record.empty()) records["LocalizationModel"] = c.record;
-  AddShellModels(Environment(c.environment), records);
+  BuildShell(Environment(c.environment), records);
   EXPECT_EQ(localization.SelectedLocale().code, c.selected);
   const auto* model = holder->localizationModel;
   EXPECT_TRUE(model->LocaleWasDefined());
@@ -64,14 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellModels, ALaterLanguageChangeIsCopiedIntoTheRecord) {
-  AddShellModels(Environment({{"LANG", "de_DE"}}));
+  BuildShell(Environment({{"LANG", "de_DE"}}));
   localization.SelectLocale("en");
   EXPECT_EQ(holder->localizationModel->RecordData(),
             R"({"localeWasDefined":true,"selectedLocaleCode":"en"})");
 }
 
 TEST_F(ShellModels, SoundSwitchSetsTheListenerVolumeAndAlwaysRaises) {
-  AddShellModels({}, {{"SoundModel", R"({"isSoundsOn":false})"}});
+  BuildShell({}, {{"SoundModel", R"({"isSoundsOn":false})"}});
   EXPECT_FLOAT_EQ(audio.ListenerVolume(), 0.0F);  // applied on restore
   int raised = 0;
   auto sub = holder->soundModel->OnSoundOnChanged.Subscribe([&] { ++raised; });
@@ -91,11 +91,12 @@ struct SensitivityCase {
 
 TEST_F(ShellModels, SensitivityIsClampedIntoTheRangeEvenWhenItIsReversed) {
   const SensitivityCase cases[] = {
-      {20, 20, 5, 20},     {20, 20, 100, 20},   {20, 20, 1e9F, 20},  // the code defaults
+      {20, 20, 5, 20},     {20, 20, 100, 20},   {20, 20, 1e9F, 20},  // a range of one value
       {20, 200, 55, 55},   {20, 200, 500, 200}, {20, 200, -3, 20},
       {200, 20, 500, 200}, {200, 20, 5, 20},    {200, 20, 50, 50},  // minimum above maximum
   };
-  auto* model = AddModel<Models::ControlsModel>("ControllsModel");
+  BuildShell();
+  Models::ControlsModel* model = holder->controlsModel;
   for (const SensitivityCase& c : cases) {
     model->minSensitivity = c.min;
     model->maxSensitivity = c.max;
@@ -110,9 +111,10 @@ TEST_F(ShellModels, SensitivityIsClampedIntoTheRangeEvenWhenItIsReversed) {
 }
 
 TEST_F(ShellModels, PresetIndexOutsideTheListSelectsTheFirstPreset) {
-  auto* model = AddModel<Models::QualityModel>("QualityModel");
-  model->qualityConfigs = Testing::ThreePresets();
-  const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 0}, {40, 0}};
+  BuildShell();
+  Models::QualityModel* model = holder->qualityModel;
+  ASSERT_EQ(model->qualityConfigs.size(), 6U);  // the shipped presets
+  const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {1, 1}, {5, 5}, {6, 0}, {40, 0}};
   for (const auto& [stored, expected] : cases) {
     model->ApplyData(R"({"selectedConfigIndex":)" + std::to_string(stored) + "}");
     EXPECT_EQ(model->SelectedConfig(), &model->qualityConfigs[static_cast<std::size_t>(expected)])
@@ -122,7 +124,11 @@ TEST_F(ShellModels, PresetIndexOutsideTheListSelectsTheFirstPreset) {
 }
 
 TEST_F(ShellModels, WithoutPresetsNothingIsSelectedOrApplied) {
-  auto* model = AddModel<Models::QualityModel>("QualityModel");
+  // A quality model without presets, as content that lists none would make.
+  BuildShell({}, {}, [](engine::Scene& s) {
+    s.Find("Models/QualityModel")->GetComponent<Models::QualityModel>()->qualityConfigs.clear();
+  });
+  Models::QualityModel* model = holder->qualityModel;
   const std::uint64_t revision = display.Revision();
   EXPECT_EQ(model->SelectedConfig(), nullptr);
   EXPECT_EQ(model->EffectiveConfigIndex(), -1);
@@ -145,27 +151,29 @@ TEST_F(ShellModels, PresetScreenSizeFollowsTheNativeAspect) {
 }
 
 TEST_F(ShellModels, ChoosingAPresetAppliesItOnceAndRaisesOnChanged) {
-  auto* model = AddConfiguredModel<Models::QualityModel>(
-      "QualityModel", [](auto& m) { m.qualityConfigs = Testing::ThreePresets(); });
-  // Applied at creation: the stored default index 1 is the second preset (native size).
-  EXPECT_EQ(display.QualityLevel(), 2);
-  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{2400, 1080}));
+  BuildShell();
+  Models::QualityModel* model = holder->qualityModel;
+  // Applied at creation: the stored default index 1 is the second preset, "Low" at 720 lines.
+  EXPECT_EQ(display.QualityLevel(), 1);
+  EXPECT_EQ(display.TargetFrameRate(), 30);
+  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1600, 720}));
   int changed = 0;
   auto sub = model->OnChanged.Subscribe([&] { ++changed; });
   model->SetSelectedConfig(&model->qualityConfigs[0]);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(model->SelectedConfigIndex(), 0);
-  EXPECT_EQ(display.QualityLevel(), 1);
+  EXPECT_EQ(display.QualityLevel(), 0);
   EXPECT_EQ(display.TargetFrameRate(), 30);
-  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1600, 720}));
+  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1200, 540}));
   EXPECT_TRUE(display.FullScreen());
   model->SetSelectedConfig(&model->qualityConfigs[0]);  // already selected
   const QualityConfig copy = model->qualityConfigs[2];  // equal, but not one of the list
   model->SetSelectedConfig(&copy);
   EXPECT_EQ(changed, 1);
-  model->ApplyData(R"({"selectedConfigIndex":2})");  // a restore applies and raises
+  model->ApplyData(R"({"selectedConfigIndex":4})");  // a restore applies and raises
   EXPECT_EQ(changed, 2);
-  EXPECT_EQ(display.QualityLevel(), 3);
+  EXPECT_EQ(display.QualityLevel(), 4);
+  EXPECT_EQ(display.TargetFrameRate(), 60);
   // The native size is the device's, not the size the last preset asked for.
   EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{2400, 1080}));
 }
@@ -196,8 +204,9 @@ TEST_F(ShellModels, TerrainDetailFollowsTheQualityLevel) {
   EXPECT_EQ(detail.fullDetailTreeCount, 30);
   EXPECT_FALSE(TerrainQualitySettings::DetailOf(6, detail));
   EXPECT_FALSE(TerrainQualitySettings::DetailOf(-1, detail));
-  display.SetQualityLevel(5);
-  AddModel<TerrainQualitySettings>("Terrain");
+  // The saved choice of the last preset, quality level 5, applies before the terrain starts.
+  BuildShell({}, {{"QualityModel", R"({"selectedConfigIndex":5})"}});
+  ASSERT_EQ(display.QualityLevel(), 5);
   engine.Tick(1.0 / 60);  // it works when it starts
   EXPECT_TRUE(Log().Has(engine::LogLevel::Info, "updating terrain quality"));
   EXPECT_FLOAT_EQ(display.Terrain().treeDistance, 2000);
@@ -226,7 +235,8 @@ TEST_F(ShellModels, FrameRateTextSurvivesAFrameWithoutDuration) {
 }
 
 TEST_F(ShellModels, MainMenuRequestsCarryTheTab) {
-  auto* model = AddModel<Models::MainMenuViewModel>("MainMenuViewModel");
+  BuildShell();
+  Models::MainMenuViewModel* model = holder->mainMenuViewModel;
   std::vector<MainMenuTabs> seen;
   int hides = 0;
   auto show = model->OnShow.Subscribe([&] { seen.push_back(model->StartTab()); });

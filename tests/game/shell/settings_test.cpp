@@ -18,10 +18,7 @@ using Testing::Environment;
 
 class SettingsPopup : public Testing::ShellFixture {
  protected:
-  SettingsPopup() {
-    AddShellModels(Environment({{"LANG", "en_US.UTF-8"}}));
-    AddViewsSystem();
-  }
+  SettingsPopup() { BuildShell(Environment({{"LANG", "en_US.UTF-8"}})); }
 
   void OpenWithTheButton() {
     ASSERT_NE(Shown(ViewConfigID::SettingsButton), nullptr);
@@ -48,8 +45,8 @@ class SettingsPopup : public Testing::ShellFixture {
 };
 
 TEST_F(SettingsPopup, TheButtonShowsWhileItsControllerIsEnabledAndOpensThePopupPaused) {
-  engine::GameObject* o = scene->CreateObject("ActivateSettingsButton");
-  o->AddComponent<Controllers::ActivateSettingsButtonController>();
+  engine::GameObject* o = Controller("ActivateSettingsButton");
+  o->SetActive(true);
   IView* button = Shown(ViewConfigID::SettingsButton);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->ViewObject().Parent(), canvas->Layer(engine::ui::LayerID::ButtonsSafeArea));
@@ -57,15 +54,19 @@ TEST_F(SettingsPopup, TheButtonShowsWhileItsControllerIsEnabledAndOpensThePopupP
   EXPECT_EQ(engine.TimeScale(), 0.0F);
   EXPECT_EQ(Shown(ViewConfigID::Settings)->ViewObject().Parent(),
             canvas->Layer(engine::ui::LayerID::Popup));
-  Click(ViewConfigID::SettingsButton, "Button");  // open already: not a second popup
+  // The popup's blocker lies over the button; a click that reaches the button all the same
+  // (the view's own event) opens no second popup.
+  EXPECT_FALSE(
+      engine::ui::ClickWidget(Shown(ViewConfigID::SettingsButton)->ViewObject(), "Button").clicked);
+  dynamic_cast<Views::SettingsButtonView*>(Shown(ViewConfigID::SettingsButton))->Click();
   EXPECT_EQ(views->ActiveViews().at(ViewConfigID::Settings).size(), 1U);
   Click(ViewConfigID::Settings, "Panel/CloseButton");
   EXPECT_FALSE(views->IsShow(ViewConfigID::Settings));
   EXPECT_EQ(engine.TimeScale(), 1.0F);
-  // The clicks played the general click sound.
-  auto* source = holder->generalSoundsModel->Object().GetComponent<engine::audio::AudioSource>();
+  // The two clicks that went through played the general click sound, on the player.
+  auto* source = holder->playerGO->GetComponent<engine::audio::AudioSource>();
   ASSERT_NE(source, nullptr);
-  EXPECT_EQ(source->OneShotCount(), 3U);
+  EXPECT_EQ(source->OneShotCount(), 2U);
   o->SetActive(false);
   EXPECT_FALSE(views->IsShow(ViewConfigID::SettingsButton));
 }
@@ -78,8 +79,8 @@ TEST_F(SettingsPopup, PrivacyIsOpenedOnceAfterSeveralOpenAndCloseCycles) {
   }
   OpenWithTheButton();
   Click(ViewConfigID::Settings, "Panel/PrivacyButton");
-  EXPECT_EQ(starter.started,
-            (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.com/privacy"}}));
+  EXPECT_EQ(starter.started, (std::vector<std::vector<std::string>>{
+                                 {"xdg-open", "https://example.com/keldara/privacy-policy"}}));
   EXPECT_EQ(views->PooledViews("SettingsView"), 0U);
   EXPECT_EQ(views->PooledControllers("SettingsViewController"), 0U);
 }
@@ -99,7 +100,8 @@ TEST_F(SettingsPopup, ChangesLanguageSoundSensitivityAndGraphicsAndTheRecordsRou
   views->Show(ViewConfigID::Settings);
   Views::SettingsView& popup = Popup();
   EXPECT_EQ(popup.languageDropdown->Options(), (std::vector<std::string>{"English", "Deutsch"}));
-  EXPECT_EQ(popup.graphicsDropdown->Options(), (std::vector<std::string>{"Low", "Medium", "High"}));
+  EXPECT_EQ(popup.graphicsDropdown->Options(),
+            (std::vector<std::string>{"Very low", "Low", "Medium", "High", "Very high", "Ultra"}));
   EXPECT_EQ(popup.graphicsDropdown->Value(), 1);
   EXPECT_TRUE(popup.soundsToggle->IsOn());
   EXPECT_FLOAT_EQ(popup.sensitivitySlider->Value(), 100);
@@ -114,9 +116,10 @@ TEST_F(SettingsPopup, ChangesLanguageSoundSensitivityAndGraphicsAndTheRecordsRou
   EXPECT_FLOAT_EQ(holder->controlsModel->Sensitivity(), 110);
   Click(ViewConfigID::Settings, "Panel/GraphicsDropdown");
   Click(ViewConfigID::Settings, "Panel/GraphicsDropdown/Dropdown List/Item 0");
-  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1600, 720}));
+  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1200, 540}));
   EXPECT_EQ(popup.graphicsDropdown->Options(),
-            (std::vector<std::string>{"Niedrig", "Mittel", "Hoch"}));  // relabelled in German
+            (std::vector<std::string>{"Sehr niedrig", "Niedrig", "Mittel", "Hoch", "Sehr hoch",
+                                      "Maximal"}));  // relabelled in German
   Click(ViewConfigID::Settings, "Panel/CloseButton");
 
   const auto records = SettingsRecords();
@@ -126,17 +129,16 @@ TEST_F(SettingsPopup, ChangesLanguageSoundSensitivityAndGraphicsAndTheRecordsRou
   EXPECT_EQ(records.at("ControllsModel"), R"({"sensitivity":110.0})");
   EXPECT_EQ(records.at("QualityModel"), R"({"selectedConfigIndex":0})");
 
-  // A new start: fresh models read the records before they are created.
-  for (engine::GameObject* model : std::vector<engine::GameObject*>(holder->Object().Children()))
-    scene->DestroyImmediate(model);
+  // A new start: a fresh scene whose models read the records before they are created.
+  DestroyScenes();
   localization.SelectLocale("en");
   audio.SetListenerVolume(1);
   display.SetResolution(2400, 1080, true);
-  AddShellModels(Environment({{"LANG", "en_US.UTF-8"}}), records);
+  BuildShell(Environment({{"LANG", "en_US.UTF-8"}}), records);
   EXPECT_EQ(localization.SelectedLocale().code, "de");
   EXPECT_FLOAT_EQ(audio.ListenerVolume(), 0.0F);
   EXPECT_FLOAT_EQ(holder->controlsModel->Sensitivity(), 110);
-  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1600, 720}));
+  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1200, 540}));
   EXPECT_EQ(SettingsRecords(), records);
 }
 
@@ -159,7 +161,7 @@ TEST_F(SettingsPopup, ALocaleSwitchRenamesEveryShownText) {
   EXPECT_EQ(TextAt(ViewConfigID::Settings, "Panel/Title").Value(), "Einstellungen");
   EXPECT_EQ(TextAt(ViewConfigID::Settings, "Panel/PrivacyButton").Value(), "Datenschutzerklärung");
   EXPECT_EQ(TextAt(ViewConfigID::Settings, "Panel/LanguageDropdown/Label").Value(), "Deutsch");
-  EXPECT_EQ(TextAt(ViewConfigID::Settings, "Panel/GraphicsDropdown/Label").Value(), "Mittel");
+  EXPECT_EQ(TextAt(ViewConfigID::Settings, "Panel/GraphicsDropdown/Label").Value(), "Niedrig");
   EXPECT_EQ(TextAt(ViewConfigID::SettingsButton, "Button").Value(), "Einstellungen");
 }
 
@@ -185,7 +187,7 @@ TEST_F(SettingsPopup, ShowsThePresetInEffectWhenTheStoredIndexHasNone) {
   holder->qualityModel->ApplyData(R"({"selectedConfigIndex":9})");
   views->Show(ViewConfigID::Settings);
   EXPECT_EQ(Popup().graphicsDropdown->Value(), 0);  // the first preset is the one applied
-  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1600, 720}));
+  EXPECT_EQ(display.RequestedSize(), (engine::ScreenSize{1200, 540}));
 }
 
 TEST_F(SettingsPopup, ButtonViewKeepsItsClickSoundAndShowsWhenItIsDisabled) {
@@ -206,7 +208,7 @@ TEST_F(SettingsPopup, ButtonViewKeepsItsClickSoundAndShowsWhenItIsDisabled) {
   Click(ViewConfigID::Settings, "Panel/RateButton");
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(Log().HasContaining(engine::LogLevel::Warning, "rate-game"));
-  auto* source = holder->generalSoundsModel->Object().GetComponent<engine::audio::AudioSource>();
+  auto* source = holder->playerGO->GetComponent<engine::audio::AudioSource>();
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->OneShotCount(), 1U);
 }
@@ -230,8 +232,7 @@ class OddLanguageNames : public Testing::ShellFixture {
 };
 
 TEST_F(OddLanguageNames, TheFirstCharacterIsUpperCasedAsACodePoint) {
-  AddShellModels(Environment({{"LANG", "ru_RU.UTF-8"}}));
-  AddViewsSystem();
+  BuildShell(Environment({{"LANG", "ru_RU.UTF-8"}}));
   views->Show(ViewConfigID::Settings);
   auto* popup = dynamic_cast<Views::SettingsView*>(Shown(ViewConfigID::Settings));
   EXPECT_EQ(popup->languageDropdown->Options(),

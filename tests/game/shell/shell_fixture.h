@@ -1,25 +1,33 @@
 #pragma once
-// A main scene built in code with what the shell needs: the localisation of the game's
-// content, the audio system, the display, tweens, a web browser whose opener is recorded
-// instead of started, the standard canvas and a views system with the shell's views.
+// The shell's shipped scene parts (the framework's registry, canvas and views system, the
+// survival models, the shell's models and controllers) with the modules they are made of:
+// the game's localisation, audio, tweens and view templates. The device is a 2400 x 1080
+// phone, and the web browser's opener is recorded instead of started.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../game_fixture.h"
+#include "engine/audio/audio_module.h"
 #include "engine/audio/audio_system.h"
 #include "engine/localization/localization.h"
+#include "engine/localization/localization_module.h"
+#include "engine/save/saved_component.h"
 #include "engine/services/display.h"
 #include "engine/services/web.h"
+#include "engine/tween/tween_module.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/ui_module.h"
 #include "engine/ui/widget_click.h"
+#include "game/framework/framework_module.h"
 #include "game/framework/main_menu_model.h"
 #include "game/framework/views_system.h"
 #include "game/shell/controls_model.h"
@@ -27,8 +35,10 @@
 #include "game/shell/messages.h"
 #include "game/shell/quality.h"
 #include "game/shell/settings.h"
+#include "game/shell/shell_module.h"
 #include "game/shell/shell_types.h"
 #include "game/shell/sound.h"
+#include "game/survival/survival_module.h"
 #include "game/survival/vital_stats.h"
 
 namespace Keldara::Testing {
@@ -52,87 +62,59 @@ inline engine::localization::EnvironmentReader Environment(
   };
 }
 
-inline std::vector<QualityConfig> ThreePresets() {
-  return {{"Key_Quality_Low", 1, 720, 30},
-          {"Key_Quality_Medium", 2, 0, 60},
-          {"Key_Quality_High", 3, 1080, 60}};
+inline std::vector<engine::Module> ShellModules() {
+  return {engine::tween::TweenModule(),
+          engine::ui::UiModule(),
+          engine::localization::LocalizationModule(),
+          engine::audio::AudioModule(),
+          FrameworkModule(),
+          SurvivalModule(),
+          ShellModule()};
 }
 
-inline engine::audio::ClipLibrary GameClips() {
-  std::vector<std::string> errors;
-  return engine::audio::ClipLibrary::Load(KELDARA_SOURCE_DIR "/content/audio/clips.json", errors);
-}
-
-class ShellFixture : public GameFixture {
+class ShellFixture : public ContentFixture {
  public:
-  ~ShellFixture() override {
-    // The scenes go first: their components still reach the services on the way out.
-    for (engine::Scene* s : {engine.ActiveScene(), &engine.PersistentScene()}) {
-      for (engine::GameObject* root : s->Roots()) s->DestroyImmediate(root);
-    }
-  }
+  ~ShellFixture() override { DestroyScenes(); }  // while the display and browser still live
 
  protected:
-  explicit ShellFixture(std::string localizationDir = KELDARA_SOURCE_DIR "/content/localization")
-      : localization(engine.GetLog(), std::move(localizationDir)),
-        audio(engine, GameClips()),
+  // `localizationDir`: the locales and string tables, when not the game's own.
+  explicit ShellFixture(const std::string& localizationDir = {})
+      : ContentFixture(ShellModules()),
         display(engine::ScreenSize{2400, 1080}),
-        tweens(engine),
-        browser(engine.GetLog(), starter) {
-    auto& services = engine.GetServices();
-    services.Add<engine::localization::Localization>(localization);
-    services.Add<engine::audio::AudioSystem>(audio);
-    services.Add<engine::Display>(display);
-    services.Add<engine::WebBrowser>(browser);
-    RegisterShellViews(registry);
-    services.Add<const ViewsRegistry>(registry);
-    canvas = &engine::ui::BuildStandardCanvas(*scene);
+        browser(engine.GetLog(), starter),
+        localization(LocalizationFrom(localizationDir)),
+        audio(*engine.GetServices().Find<engine::audio::AudioSystem>()),
+        tweens(*engine.GetServices().Find<engine::tween::Tweens>()) {
+    engine.GetServices().Add<engine::Display>(display);
+    engine.GetServices().Add<engine::WebBrowser>(browser);
   }
 
-  // A model set up by `configure` before it is created (as content and saves would).
-  template <typename T>
-  T* AddConfiguredModel(const char* name, const std::function<void(T&)>& configure) {
-    engine::GameObject* o = scene->CreateObject(name, &holder->Object());
-    o->SetActive(false);
-    T* model = o->AddComponent<T>();
-    configure(*model);
-    o->SetActive(true);
-    return model;
-  }
-
-  // The shell's models with the given device environment and saved records (by type).
-  void AddShellModels(engine::localization::EnvironmentReader env = Environment({}),
-                      std::map<std::string, std::string> records = {}) {
-    auto apply = [&](engine::SavedComponent& c, const char* key) {
-      if (const auto it = records.find(key); it != records.end()) c.ApplyData(it->second);
-    };
-    holder->playerHealthModel = AddModel<Models::PlayerHealthModel>("PlayerHealthModel");
-    holder->localizationModel = AddConfiguredModel<Models::LocalizationModel>(
-        "LocalizationModel", [&](Models::LocalizationModel& m) {
-          m.environment = env;
-          apply(m, "LocalizationModel");
-        });
-    holder->soundModel = AddConfiguredModel<Models::SoundModel>(
-        "SoundModel", [&](Models::SoundModel& m) { apply(m, "SoundModel"); });
-    holder->controlsModel =
-        AddConfiguredModel<Models::ControlsModel>("ControllsModel", [&](Models::ControlsModel& m) {
-          m.minSensitivity = 20;
-          m.maxSensitivity = 200;
-          apply(m, "ControllsModel");
-        });
-    holder->qualityModel =
-        AddConfiguredModel<Models::QualityModel>("QualityModel", [&](Models::QualityModel& m) {
-          m.qualityConfigs = ThreePresets();
-          apply(m, "QualityModel");
-        });
-    holder->generalSoundsModel = AddConfiguredModel<Models::GeneralSoundsModel>(
-        "GeneralSoundsModel",
-        [](Models::GeneralSoundsModel& m) { m.sounds.buttonClick = "buttonClick"; });
-    holder->messageViewModel = AddModel<Models::MessageViewModel>("MessageViewModel");
-    holder->mainMenuViewModel = AddModel<Models::MainMenuViewModel>("MainMenuViewModel");
-    AddConfiguredModel<Views::SettingsLinks>("SettingsLinks", [](Views::SettingsLinks& l) {
-      l.privacyPolicyLink = "https://example.com/privacy";
-    });
+  // Builds the parts. Before anything is created, the localisation model reads `env` as the
+  // device's environment and each saved component its record from `records` (by its key or
+  // else its type name, as the save system finds them); `configure` then sets what a test needs
+  // otherwise. The main scene's player is not the shell's: an empty object stands in for it.
+  void BuildShell(engine::localization::EnvironmentReader env = Environment({}),
+                  const std::map<std::string, std::string>& records = {},
+                  const std::function<void(engine::Scene&)>& configure = {}) {
+    BuildParts(
+        {"framework.json", "survival.json", "shell.json"},
+        [&](engine::Scene& s) {
+          s.Find("Models/LocalizationModel")
+              ->GetComponent<Models::LocalizationModel>()
+              ->environment = env;
+          for (engine::SavedComponent* saved : s.FindComponents<engine::SavedComponent>(true)) {
+            const engine::ComponentType* type = types.TypeOf(*saved);
+            const std::string key = !saved->Key().empty() ? saved->Key()
+                                    : type                ? type->Name()
+                                                          : std::string();
+            if (const auto it = records.find(key); it != records.end())
+              saved->ApplyData(it->second);
+          }
+          if (configure) configure(s);
+        },
+        [](engine::Scene& s) { s.CreateObject("Player"); });
+    canvas = scene->Find("Canvas")->GetComponent<engine::ui::Canvas>();
+    views = scene->Find("Views")->GetComponent<ViewsSystem>();
   }
 
   // The records of the four saved settings, by type.
@@ -143,22 +125,9 @@ class ShellFixture : public GameFixture {
             {"QualityModel", holder->qualityModel->RecordData()}};
   }
 
-  void AddViewsSystem() {
-    engine::GameObject* o = scene->CreateObject("Views");
-    o->SetActive(false);
-    views = o->AddComponent<ViewsSystem>();
-    views->viewsPoolTransform = canvas->Pool();
-    for (int id = 1; id <= 6; ++id) {
-      views->layers.Set(static_cast<LayerID>(id),
-                        canvas->Layer(static_cast<engine::ui::LayerID>(id)));
-    }
-    ViewsProvider::ProviderDictionary templates;
-    for (ViewID id :
-         {ViewID::Settings, ViewID::SettingsButton, ViewID::Message, ViewID::QuestionPopup}) {
-      templates.Set(id, engine::EnumName(id));
-    }
-    views->viewsProvider = ViewsProvider(templates);
-    o->SetActive(true);
+  // A shipped controller, off until a test switches it on (there is no controllers system).
+  engine::GameObject* Controller(const std::string& name) const {
+    return scene->Find("Controllers/" + name);
   }
 
   IView* Shown(ViewConfigID id) const {
@@ -192,13 +161,26 @@ class ShellFixture : public GameFixture {
     return *o->GetComponent<engine::ui::Text>();
   }
 
-  engine::localization::Localization localization;
-  engine::audio::AudioSystem audio;
+ private:
+  engine::localization::Localization& LocalizationFrom(const std::string& dir) {
+    auto& services = engine.GetServices();
+    if (!dir.empty()) {
+      otherLocalization_ =
+          std::make_unique<engine::localization::Localization>(engine.GetLog(), dir);
+      services.Add<engine::localization::Localization>(*otherLocalization_);
+    }
+    return *services.Find<engine::localization::Localization>();
+  }
+
+  std::unique_ptr<engine::localization::Localization> otherLocalization_;
+
+ protected:
   engine::Display display;
-  engine::tween::Tweens tweens;
   RecordingStarter starter;
   engine::WebBrowser browser;
-  ViewsRegistry registry;
+  engine::localization::Localization& localization;
+  engine::audio::AudioSystem& audio;
+  engine::tween::Tweens& tweens;
   engine::ui::Canvas* canvas = nullptr;
   ViewsSystem* views = nullptr;
 };
