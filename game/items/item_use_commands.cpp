@@ -35,10 +35,11 @@ const inv::ItemDefinition* FindDefinition(engine::Engine& engine, const std::str
                                           Reply& failure) {
   const auto* registry = engine.GetServices().Find<inv::InventoryRegistry>();
   const inv::ItemDefinition* definition = registry ? registry->FindDefinition(name) : nullptr;
-  if (!registry)
+  if (!registry) {
     failure = Reply::Fail("there is no item content");
-  else if (!definition)
+  } else if (!definition) {
     failure = Reply::Fail("unknown item definition \"" + name + "\"");
+  }
   return definition;
 }
 

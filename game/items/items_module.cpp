@@ -1,5 +1,7 @@
 #include "game/items/items_module.h"
 
+#include "engine/animation/animator.h"
+#include "engine/character/held_items.h"
 #include "engine/core/console_commands.h"
 #include "engine/ui/graphics.h"
 #include "game/framework/models_holder.h"

@@ -64,9 +64,10 @@ ConsoleReply Place(engine::Engine& engine, const std::string& name, const std::s
   if (!scene) return ConsoleReply::Fail("there is no main scene to place into");
   const std::filesystem::path file = content->Root() / "templates" / (name + ".json");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
+  if (!std::filesystem::is_regular_file(file, ec)) {
     return ConsoleReply::Fail("there is no template \"" + name + "\" (templates/" + name +
                               ".json)");
+  }
   engine::GameObject* object = nullptr;
   try {
     object = content->Instantiate(name, *scene);
