@@ -1,5 +1,7 @@
 #include "game/items/items_module.h"
 
+#include "engine/animation/animator.h"
+#include "engine/character/held_items.h"
 #include "engine/core/console_commands.h"
 #include "engine/ui/graphics.h"
 #include "game/framework/models_holder.h"
@@ -65,6 +67,8 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& types) {
       .Field("lifetime", &Projectile::lifetime)
       .Field("hitMask", &Projectile::hitMask)
       .Field("initializedEvent", &Projectile::initializedEvent)
+      .Field("hitSound", &Projectile::hitSound)
+      .Property("HitSounds", &Projectile::HitSounds)
       .Property("InFlight", &Projectile::InFlight);
   types.Register<HeldItemPose>("HeldItemPose")
       .Field("animator", &HeldItemPose::animator)
