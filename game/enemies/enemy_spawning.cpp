@@ -7,6 +7,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/navigation_service.h"
 #include "game/enemies/enemy_health.h"
 #include "game/framework/models_holder.h"
 
@@ -15,6 +17,8 @@ namespace Keldara {
 namespace {
 
 constexpr const char* kEnemiesRootName = "Enemies";
+constexpr float kGroundSearch = 60;  // metres up and down
+constexpr float kMaxShift = 4;       // metres sideways
 
 bool ValidKind(const std::string& kind) {
   if (kind.empty() || kind.size() > 64) return false;
@@ -63,10 +67,26 @@ engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
     error = "\"" + kind + "\" is not an enemy";
     return nullptr;
   }
+  // Stand it on the ground: the nearest point of the navigation mesh below or above the
+  // point asked for, so nothing starts inside a hill or in the air.
+  glm::vec3 at = position;
+  if (auto* service = engine::navigation::NavigationService::Find(engine)) {
+    if (engine::navigation::NavMesh* mesh = service->Mesh()) {
+      const auto ground = mesh->NearestPoint(position, kGroundSearch);
+      const glm::vec2 off = ground ? glm::vec2(ground->x - position.x, ground->z - position.z)
+                                   : glm::vec2(kGroundSearch);
+      if (!ground || glm::length(off) > kMaxShift) {
+        engine.ActiveScene()->DestroyImmediate(enemy);
+        error = "no walkable ground near the point";
+        return nullptr;
+      }
+      at = *ground;
+    }
+  }
   auto* model = ModelsHolder::Get(&ModelsHolder::enemiesModel);
   const int n = model ? model->NextNumber() : static_cast<int>(root->Children().size());
   enemy->SetName(kind + "-" + std::to_string(n));
-  enemy->GetTransform().SetPosition(position);
+  enemy->GetTransform().SetPosition(at);
   enemy->SetActive(true);
   return enemy;
 }
