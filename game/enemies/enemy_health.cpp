@@ -24,8 +24,9 @@ namespace {
 
 template <typename T>
 void CollectBelow(engine::GameObject& object, std::vector<T*>& out) {
+  // Children are switched on after their parent, so their own switch is what counts here.
   for (T* c : object.GetComponents<T>()) {
-    if (c->IsActiveAndEnabled()) out.push_back(c);
+    if (c->IsEnabled() && object.ActiveSelf()) out.push_back(c);
   }
   for (engine::GameObject* child : object.Children()) CollectBelow(*child, out);
 }
@@ -234,6 +235,8 @@ void EnemyBody::OnEnabled() {
     if (auto* loot = Object().GetComponent<EnemyLoot>(); loot && loot->lootCollider) {
       loot->lootCollider->SetEnabled(true);
     }
+    // A body thinks no more: its tree costs nothing until it lives again.
+    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>()) tree->SetEnabled(false);
   });
   subscriptions += health->onResurectEvent.Subscribe([this, damageable] {
     dead = false;
@@ -241,6 +244,7 @@ void EnemyBody::OnEnabled() {
     if (auto* agent = Object().GetComponent<engine::navigation::NavMeshAgent>()) {
       agent->SetStopped(false);
     }
+    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>()) tree->SetEnabled(true);
   });
 }
 

@@ -454,7 +454,14 @@ class ChaseTarget final : public bt::MovementTask {
     if (!target) return Status::Failure;
     mover.SetSpeed(runSpeed_->Value());
     const glm::vec3 goal = target->GetTransform().Position();
-    if (glm::distance(mover.Position(), goal) <= range_->Value() * 0.9F) return Status::Success;
+    // Brakes early enough to come to a stop within reach rather than on top of the target.
+    const nav::NavMeshAgent* agent = AgentOf(Self());
+    const float v = agent ? glm::length(agent->Velocity()) : 0.0F;
+    const float braking = agent && agent->acceleration > 0 ? v * v / (2 * agent->acceleration) : 0.0F;
+    if (glm::distance(mover.Position(), goal) <= range_->Value() * 0.8F + braking) {
+      mover.Stop();
+      return Status::Success;
+    }
     repathTimer_ -= DeltaTime();
     if (repathTimer_ <= 0) {
       repathTimer_ = 0.25F;
