@@ -123,6 +123,7 @@ void EnemyDamageable::DoDamage(const DamageInfo& info) {
     }
     return;
   }
+  if (!enemySound) enemySound = FindBelow<EnemySound>(Object());
   if (enemySound) enemySound->PlaySound(EnemySoundID::TakeHit);
 }
 
@@ -236,7 +237,8 @@ void EnemyBody::OnEnabled() {
       loot->lootCollider->SetEnabled(true);
     }
     // A body thinks no more: its tree costs nothing until it lives again.
-    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>()) tree->SetEnabled(false);
+    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>())
+      tree->SetEnabled(false);
   });
   subscriptions += health->onResurectEvent.Subscribe([this, damageable] {
     dead = false;
@@ -244,7 +246,8 @@ void EnemyBody::OnEnabled() {
     if (auto* agent = Object().GetComponent<engine::navigation::NavMeshAgent>()) {
       agent->SetStopped(false);
     }
-    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>()) tree->SetEnabled(true);
+    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>())
+      tree->SetEnabled(true);
   });
 }
 

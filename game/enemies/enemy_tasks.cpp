@@ -457,7 +457,8 @@ class ChaseTarget final : public bt::MovementTask {
     // Brakes early enough to come to a stop within reach rather than on top of the target.
     const nav::NavMeshAgent* agent = AgentOf(Self());
     const float v = agent ? glm::length(agent->Velocity()) : 0.0F;
-    const float braking = agent && agent->acceleration > 0 ? v * v / (2 * agent->acceleration) : 0.0F;
+    const float braking =
+        agent && agent->acceleration > 0 ? v * v / (2 * agent->acceleration) : 0.0F;
     if (glm::distance(mover.Position(), goal) <= range_->Value() * 0.8F + braking) {
       mover.Stop();
       return Status::Success;
