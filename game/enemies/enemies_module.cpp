@@ -11,11 +11,14 @@
 #include "game/enemies/enemy_attacks.h"
 #include "game/enemies/enemy_commands.h"
 #include "game/enemies/enemy_health.h"
+#include "game/enemies/enemy_health_view.h"
+#include "game/enemies/enemy_look.h"
 #include "game/enemies/enemy_spawning.h"
 #include "game/enemies/enemy_tasks.h"
 #include "game/enemies/status_effects.h"
 #include "game/enemies/targets.h"
 #include "game/framework/models_holder.h"
+#include "game/framework/views.h"
 
 namespace Keldara {
 
@@ -155,6 +158,11 @@ void RegisterGlueTypes(engine::TypeRegistry& types) {
       .Field("radius", &CallForHelp::radius)
       .Property("Calls", &CallForHelp::Calls);
   types.Register<HitAnimation>("HitAnimation");
+  types.Register<EnemyHealthViewController>("EnemyHealthViewController")
+      .Field("pivot", &EnemyHealthViewController::pivot);
+  types.Register<Views::EnemyHealthView>("EnemyHealthView")
+      .Property("Fraction", &Views::EnemyHealthView::Fraction);
+  types.Register<EnemyLook>("EnemyLook").Field("bobHeight", &EnemyLook::bobHeight);
   types.Register<MoveSpeedAnimation>("MoveSpeedAnimation")
       .Field("lerpSpeed", &MoveSpeedAnimation::lerpSpeed)
       .Property("Speed", &MoveSpeedAnimation::Speed);
@@ -178,6 +186,7 @@ engine::Module EnemiesModule() {
     RegisterAttackTypes(types);
     RegisterEffectTypes(types);
     RegisterGlueTypes(types);
+    RegisterEnemyViews(registries.Get<ViewsRegistry>());
     RegisterEnemyTasks(registries.Get<engine::behavior::TaskRegistry>());
     RegisterEnemyCommands(registries.Get<engine::ConsoleCommands>());
   };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/enemies/enemy_attacks.h"
+#include "game/enemies/enemy_health_view.h"
 #include "tests/game/enemies/enemies_fixture.h"
 
 namespace Keldara::Testing {
@@ -95,6 +96,38 @@ TEST_F(AttackTest, SoundsPlayOnlyWhatTheEnemyHas) {
   EXPECT_EQ(sound->Played(), 0);
   sound->PlaySound(EnemySoundID::Threat);
   EXPECT_EQ(sound->Played(), 1);
+}
+
+}  // namespace
+}  // namespace Keldara::Testing
+
+namespace Keldara::Testing {
+namespace {
+
+TEST(EnemyHealthBarTest, PlacedOverTheHeadSmallerWithDistance) {
+  Views::EnemyHealthView view;        // defaults: 40 m, scales 0.2 to 1
+  const glm::quat ahead{1, 0, 0, 0};  // looking along -Z
+  const glm::vec2 canvas{1920, 1080};
+  struct Case {
+    glm::vec3 pivot;
+    bool visible;
+    float scale;
+  };
+  const Case cases[] = {
+      {{0, 0, -20}, true, 0.6F},  {{0, 0, -40}, true, 0.2F},
+      {{0, 0, -40.5F}, false, 0}, {{0, 0, 10}, false, 0},  // behind the camera
+      {{500, 0, -20}, false, 0},                           // far to the side: too far away
+  };
+  for (const Case& c : cases) {
+    const BarPlacement p = PlaceBar(c.pivot, {0, 0, 0}, ahead, 60, canvas, view, 1);
+    EXPECT_EQ(p.visible, c.visible) << c.pivot.x << " " << c.pivot.z;
+    if (c.visible) EXPECT_NEAR(p.scale, c.scale, 1e-4) << c.pivot.z;
+  }
+  // Straight ahead is the canvas's centre; far off to the right is clamped to the padding.
+  EXPECT_NEAR(glm::length(PlaceBar({0, 0, -10}, {0, 0, 0}, ahead, 60, canvas, view, 1).position), 0,
+              1e-3);
+  const BarPlacement right = PlaceBar({30, 0, -10}, {0, 0, 0}, ahead, 60, canvas, view, 1);
+  EXPECT_NEAR(right.position.x, (1 - 0.065F) * 1920 - 960, 1e-2);
 }
 
 }  // namespace
