@@ -42,10 +42,14 @@ TEST(LaunchAngleTest, EveryAimGivesAFiniteShotOfTheLaunchSpeed) {
     ASSERT_TRUE(Finite(v)) << c.what;
     EXPECT_NEAR(glm::length(v), 8, 1e-3) << c.what;
     const float pitch = std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z));
-    if (c.expectedPitch > -10) EXPECT_NEAR(pitch, c.expectedPitch, 0.01F) << c.what;
+    if (c.expectedPitch > -10) {
+      EXPECT_NEAR(pitch, c.expectedPitch, 0.01F) << c.what;
+    }
     // Always toward the target horizontally.
     const glm::vec2 h{c.aim.x - from.x, c.aim.z - from.z};
-    if (glm::length(h) > 0) EXPECT_GT(v.x * h.x + v.z * h.y, 0) << c.what;
+    if (glm::length(h) > 0) {
+      EXPECT_GT(v.x * h.x + v.z * h.y, 0) << c.what;
+    }
   }
   EXPECT_EQ(BallisticVelocity(from, from, 8, 5), glm::vec3(0));
 }
@@ -121,7 +125,9 @@ TEST(EnemyHealthBarTest, PlacedOverTheHeadSmallerWithDistance) {
   for (const Case& c : cases) {
     const BarPlacement p = PlaceBar(c.pivot, {0, 0, 0}, ahead, 60, canvas, view, 1);
     EXPECT_EQ(p.visible, c.visible) << c.pivot.x << " " << c.pivot.z;
-    if (c.visible) EXPECT_NEAR(p.scale, c.scale, 1e-4) << c.pivot.z;
+    if (c.visible) {
+      EXPECT_NEAR(p.scale, c.scale, 1e-4) << c.pivot.z;
+    }
   }
   // Straight ahead is the canvas's centre; far off to the right is clamped to the padding.
   EXPECT_NEAR(glm::length(PlaceBar({0, 0, -10}, {0, 0, 0}, ahead, 60, canvas, view, 1).position), 0,
