@@ -1,6 +1,8 @@
 #include "game/enemies/enemy_spawning.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/behavior/behavior_tree.h"
 #include "engine/content/scene_loader.h"
@@ -55,11 +57,17 @@ engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
     error = "there is no scene to spawn into";
     return nullptr;
   }
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(content->Root() / "templates" / (kind + ".json"),
+                                        missing)) {
+    error = "no enemy kind \"" + kind + "\" (there is no templates/" + kind + ".json)";
+    return nullptr;
+  }
   engine::GameObject* enemy = nullptr;
   try {
     enemy = content->Instantiate(kind, *engine.ActiveScene(), root);
   } catch (const engine::ContentError& e) {
-    error = "no enemy kind \"" + kind + "\": " + e.what();
+    error = "enemy kind \"" + kind + "\" does not build: " + std::string(e.what());
     return nullptr;
   }
   if (!enemy->GetComponent<EnemyDamageable>()) {
