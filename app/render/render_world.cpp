@@ -42,8 +42,10 @@ glm::mat4 ViewMatrixOf(const engine::GameObject& camera) {
 void AddVisual(const engine::Visual& v, RenderWorld& out) {
   const engine::GameObject& object = v.Object();
   glm::mat4 m = object.GetTransform().WorldMatrix();
+  if (v.offset != glm::vec3(0.0F)) m = glm::translate(m, v.offset);
+  if (v.tiltDegrees != 0) m = glm::rotate(m, glm::radians(v.tiltDegrees), glm::vec3(0, 0, 1));
   m = glm::scale(m, glm::vec3(v.scale));
-  RenderObject r{v.kind, m, v.outlined, v.outlineColor};
+  RenderObject r{v.kind, m, v.outlined, v.outlineColor, v.tint};
   if (!v.firstPerson) {
     out.objects.push_back(std::move(r));
     return;

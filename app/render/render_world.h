@@ -31,6 +31,7 @@ struct RenderObject {
   glm::mat4 transform{1.0F};  // world space; camera space for first-person objects
   bool outlined = false;
   int outlineColor = 0;
+  glm::vec4 tint{1.0F, 1.0F, 1.0F, 0.0F};  // blended toward by its alpha
 };
 
 struct RenderTerrain {

@@ -407,7 +407,11 @@ void Renderer::DrawObjects(const RenderWorld& world, const Lighting& light) {
     // The outlined object keeps its full shape: the highlight follows it closely.
     const int kind = object.outlined ? full : full + level;
     ++stats_.objects;
-    const Instance instance{object.transform, TintAt(glm::vec3(object.transform[3]))};
+    glm::vec4 tint = TintAt(glm::vec3(object.transform[3]));
+    if (object.tint.a > 0) {
+      tint = glm::vec4(glm::mix(glm::vec3(tint), glm::vec3(object.tint), object.tint.a), tint.a);
+    }
+    const Instance instance{object.transform, tint};
     if (object.outlined) {
       outlined_.push_back({kind, 0, object.outlineColor});
       outlinedObjects.emplace_back(kind, instance);

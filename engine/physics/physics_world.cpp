@@ -369,7 +369,7 @@ void WorldImpl::SyncTransforms() {
   for (std::size_t i = 0; i < entries.size(); ++i) {  // NOLINT(modernize-loop-convert)
     ColliderEntry& e = *entries[i];
     const Pose pose = ObjectPose(e.collider->Object());
-    if (pose.scale != e.scale) {
+    if (ScaleChanged(pose.scale, e.scale)) {
       RebuildCollider(*e.collider);
       continue;
     }

@@ -41,6 +41,14 @@ struct Pose {
   glm::vec3 scale{1.0F};
 };
 Pose ObjectPose(const GameObject& object);
+// Whether two world scales differ by more than rounding: a scale read back from a matrix that
+// turns every frame (a walking creature) wobbles in its last bits, which must not rebuild the
+// shape at every step.
+inline bool ScaleChanged(const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 d = glm::abs(a - b);
+  const glm::vec3 m = glm::max(glm::abs(a), glm::abs(b));
+  return d.x > 1e-5F * m.x || d.y > 1e-5F * m.y || d.z > 1e-5F * m.z;
+}
 
 enum class BodyKind : std::uint8_t { Static, Kinematic, Dynamic };
 

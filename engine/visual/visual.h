@@ -3,6 +3,8 @@
 // "chest", ...) whose shape and colours come from content. The data part is a plain value
 // so a renderer can copy it out of the scene.
 
+#include <glm/glm.hpp>
+
 #include <string>
 
 #include "engine/core/component_list.h"
@@ -21,6 +23,12 @@ struct VisualData {
   // taken relative to the camera object it hangs below, or as camera space when there is
   // none.
   bool firstPerson = false;
+  // What game code animates on top of the transform (a creature's bob, lunge and fall, a
+  // flash): a shift in the object's own axes, a tilt about its own forward axis in degrees,
+  // and a colour the look is blended toward by `tint.a` (0: none).
+  glm::vec3 offset{0.0F};
+  float tiltDegrees = 0;
+  glm::vec4 tint{1.0F, 1.0F, 1.0F, 0.0F};
 };
 
 class Visual : public Component, public VisualData {

@@ -1,5 +1,7 @@
 #include "game/items/fp_items.h"
 
+#include "game/combat/target.h"
+
 #include "engine/character/character_audio.h"
 #include "engine/character/character_events.h"
 #include "engine/character/first_person_camera.h"
@@ -108,7 +110,8 @@ engine::physics::Collider* FPMeleeWeapon::MeleeHit() const {
   engine::physics::Collider* aimed = AimedWithin(range);
   if (!aimed) return nullptr;
   if (IDamageable* target = FindOnObjectOrAbove<IDamageable>(aimed->Object())) {
-    target->DoDamage(DamageInfo(PlayerDamage(weaponAttack, AttackType::Melee), {}));
+    target->DoDamage(
+        DamageInfo(PlayerDamage(weaponAttack, AttackType::Melee), TargetRef(FindTarget(Object()))));
     ReportUse();
   }
   PlayHitSound();
@@ -171,7 +174,8 @@ void FPProjectileItem::OnItemUsed() {
 
 void FPProjectileItem::OnProjectileInitialized(Projectile* projectile) {
   if (!projectile) return;
-  projectile->SetDamage(DamageInfo(PlayerDamage(weaponAttack, attackType), {}));
+  projectile->SetDamage(
+      DamageInfo(PlayerDamage(weaponAttack, attackType), TargetRef(FindTarget(Object()))));
   ++shots;
   ReportUse();
 }

@@ -67,6 +67,8 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& types) {
       .Field("lifetime", &Projectile::lifetime)
       .Field("hitMask", &Projectile::hitMask)
       .Field("initializedEvent", &Projectile::initializedEvent)
+      .Field("hitSound", &Projectile::hitSound)
+      .Property("HitSounds", &Projectile::HitSounds)
       .Property("InFlight", &Projectile::InFlight);
   types.Register<HeldItemPose>("HeldItemPose")
       .Field("animator", &HeldItemPose::animator)

@@ -5,6 +5,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/character/character_events.h"
 #include "engine/character/object_pool.h"
 #include "engine/content/scene_loader.h"
@@ -17,13 +19,28 @@ namespace Keldara {
 
 namespace phys = engine::physics;
 
+namespace {
+
+IDamageable* DamageableOn(engine::GameObject& o) {
+  IDamageable* found = nullptr;
+  o.ForEachComponent([&found](engine::Component& c) {
+    if (!found && c.IsActiveAndEnabled()) found = dynamic_cast<IDamageable*>(&c);
+  });
+  return found;
+}
+
+}  // namespace
+
 IDamageable* FindDamageable(engine::GameObject& object) {
   for (engine::GameObject* o = &object; o; o = o->Parent()) {
-    IDamageable* found = nullptr;
-    o->ForEachComponent([&found](engine::Component& c) {
-      if (!found && c.IsActiveAndEnabled()) found = dynamic_cast<IDamageable*>(&c);
-    });
-    if (found) return found;
+    if (IDamageable* found = DamageableOn(*o)) return found;
+  }
+  return nullptr;
+}
+
+engine::GameObject* FindDamageableObject(engine::GameObject& object) {
+  for (engine::GameObject* o = &object; o; o = o->Parent()) {
+    if (DamageableOn(*o)) return o;
   }
   return nullptr;
 }
@@ -86,12 +103,25 @@ void Projectile::OnPhysicsStep() {
 }
 
 void Projectile::Strike(phys::Collider& collider) {
-  if (IDamageable* target = FindDamageable(collider.Object())) {
-    // A projectile nobody armed (its item was put away before it was given damage) only
-    // stops.
-    if (damage) target->DoDamage(*damage);
+  engine::GameObject* struck = FindDamageableObject(collider.Object());
+  IDamageable* target = struck ? FindDamageable(*struck) : nullptr;
+  // A projectile nobody armed (its item was put away before it was given damage) only
+  // stops, with its sound.
+  if (target && damage) {
+    const DamageInfo info = *damage;
+    target->DoDamage(info);
+    OnDamagebleCollision.Invoke(struck, info);
   }
+  PlayHitSound();
   Finish(&collider);
+}
+
+void Projectile::PlayHitSound() {
+  if (hitSound.empty()) return;
+  ++hitSounds;
+  auto* source = Object().GetComponent<engine::audio::AudioSource>();
+  const auto* audio = GetEngine().GetServices().Find<engine::audio::AudioSystem>();
+  if (source && audio) source->PlayOneShot(audio->FindClip(hitSound));
 }
 
 void Projectile::Finish(phys::Collider* struck) {

@@ -34,6 +34,9 @@ class Projectile : public engine::Component {
   float lifetime = 6;     // seconds of flight before it is put away unspent
   engine::physics::LayerMask hitMask = engine::physics::kDefaultRaycastLayers;
   std::string initializedEvent{kArrowProjectileInitialized};
+  // Clip played where the projectile strikes anything (also when nothing damageable is hit,
+  // and when it carries no damage); empty for none. Needs an AudioSource on the projectile.
+  std::string hitSound;
 
   Projectile();
 
@@ -41,6 +44,7 @@ class Projectile : public engine::Component {
   // the initialised event on the originator's bus.
   void Launch(engine::GameObject* originator, const glm::vec3& velocity);
   void SetDamage(const DamageInfo& info) { damage = info; }
+  void SetDamageInfo(const DamageInfo& info) { damage = info; }
   const std::optional<DamageInfo>& Damage() const { return damage; }
   glm::vec3 Velocity() const { return velocity; }
   bool InFlight() const { return inFlight; }
@@ -49,6 +53,11 @@ class Projectile : public engine::Component {
   // The collider struck (its damageable, if any, has taken the damage); null when the
   // flight ran out of time.
   engine::Event<engine::physics::Collider*> OnFinished;
+  // After the damage was handed over: the struck object (the one holding the damageable)
+  // and what it took. Effect carriers put their status effects on it.
+  engine::Event<engine::GameObject*, const DamageInfo&> OnDamagebleCollision;
+  // Hit sounds asked for so far (played or, without a source, only counted).
+  int HitSounds() const { return hitSounds; }
 
  protected:
   void OnPhysicsStep() override;
@@ -58,16 +67,20 @@ class Projectile : public engine::Component {
   bool IsOriginators(const engine::physics::Collider& collider) const;
   void Strike(engine::physics::Collider& collider);
   void Finish(engine::physics::Collider* struck);
+  void PlayHitSound();
 
   engine::Ref<engine::GameObject> originator;
   std::optional<DamageInfo> damage;
   glm::vec3 velocity{0.0F};
   float age = 0;
   bool inFlight = false;
+  int hitSounds = 0;
 };
 
 // The damageable on the object or the nearest above it (a hit box below its creature).
 IDamageable* FindDamageable(engine::GameObject& object);
+// The object of that damageable (null when there is none).
+engine::GameObject* FindDamageableObject(engine::GameObject& object);
 
 // Takes a projectile of the template `kind` from the scene's object pool (built when the
 // pool has none; without a pool in the scene, built outright), puts it at `origin` facing

@@ -15,6 +15,7 @@
 #include "game/economy/economy_module.h"
 #include "game/framework/framework_module.h"
 #include "game/inventory/inventory_module.h"
+#include "game/enemies/enemies_module.h"
 #include "game/items/items_module.h"
 #include "game/progression/progression_module.h"
 #include "game/shell/shell_module.h"
@@ -43,6 +44,7 @@ std::vector<engine::Module> GameModules() {
       ProgressionModule(),
       WorldModule(),
       ItemsModule(),
+      EnemiesModule(),
       ShellModule(),
       EconomyModule(),
   };

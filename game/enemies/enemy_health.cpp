@@ -1,0 +1,265 @@
+#include "game/enemies/enemy_health.h"
+
+#include <algorithm>
+
+#include "engine/animation/animator.h"
+#include "engine/behavior/behavior_tree.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/inventory/inventory.h"
+#include "engine/inventory/item_collection.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/visual/visual.h"
+#include "game/enemies/enemy_attacks.h"
+#include "game/enemies/targets.h"
+#include "game/framework/models_holder.h"
+#include "game/inventory/my_inventory.h"
+#include "game/progression/leveling.h"
+#include "game/world/loot.h"
+
+namespace Keldara {
+
+namespace {
+
+template <typename T>
+void CollectBelow(engine::GameObject& object, std::vector<T*>& out) {
+  // Children are switched on after their parent, so their own switch is what counts here.
+  for (T* c : object.GetComponents<T>()) {
+    if (c->IsEnabled() && object.ActiveSelf()) out.push_back(c);
+  }
+  for (engine::GameObject* child : object.Children()) CollectBelow(*child, out);
+}
+
+}  // namespace
+
+// ---- EnemyHealth ----
+
+void EnemyHealth::OnCreated() {
+  if (health < 0) health = fullHealth;
+}
+
+void EnemyHealth::SetHealth(float value) {
+  const float v = std::clamp(value, 0.0F, std::max(fullHealth, 0.0F));
+  if (v == health) return;
+  const float old = health;
+  health = v;
+  onChanged.Invoke();
+  if (health == 0) {
+    onDeath.Invoke();
+    onDeathEvent.Invoke();
+  } else if (old == 0) {
+    onResurectEvent.Invoke();
+  }
+}
+
+// ---- DamageMediator ----
+
+void DamageMediator::SetActive(bool active) {
+  for (auto* collider : Object().GetComponents<engine::physics::Collider>()) {
+    collider->SetEnabled(active);
+  }
+}
+
+// ---- EnemyDamageable ----
+
+EnemyDamageable::EnemyDamageable() {
+  ReceiveSteps(engine::kPhysicsStep);
+}
+
+void EnemyDamageable::OnCreated() {
+  enemyHealth = Object().GetComponent<EnemyHealth>();
+  if (!enemyHealth) enemyHealth = FindBelow<EnemyHealth>(Object());
+  enemyTarget = FindTarget(Object());
+  enemySound = FindBelow<EnemySound>(Object());
+}
+
+void EnemyDamageable::OnEnabled() {
+  if (!enemyTarget) enemyTarget = FindTarget(Object());
+  damageMediators.clear();
+  CollectBelow(Object(), damageMediators);
+  renderers.clear();
+  CollectBelow(Object(), renderers);
+  mediatorHits.Clear();
+  for (DamageMediator* m : damageMediators) {
+    mediatorHits +=
+        m->OnTakeDamage.Subscribe([this](const DamageInfo& info) { OnMediatorTakeDamage(info); });
+  }
+}
+
+void EnemyDamageable::OnDisabled() {
+  mediatorHits.Clear();
+  onDeactivate.Invoke(this);
+}
+
+void EnemyDamageable::SetMediatorsActive(bool active) {
+  for (DamageMediator* m : damageMediators) m->SetActive(active);
+}
+
+void EnemyDamageable::OnMediatorTakeDamage(const DamageInfo& info) {
+  if (damageTaken) return;
+  damageTaken = true;
+  DoDamage(info);
+}
+
+void EnemyDamageable::DoDamage(const DamageInfo& info) {
+  if (!enemyHealth) return;
+  const float before = enemyHealth->Health();
+  if (before <= 0) return;
+  float damage = info.damage;
+  if (!info.ignorArmor) {
+    const auto* armorModel = ModelsHolder::Get(&ModelsHolder::armorModel);
+    damage = armorModel ? armorModel->CalculateDamage(damage, armor)
+                        : ReduceByArmor(damage, armor, Models::ArmorModel::kDefaultMinDamage);
+  }
+  // The attacker may be gone since it struck: read it once, as a pointer that may be null.
+  Target* from = info.FromTarget();
+  enemyHealth->SetHealth(before - damage);
+  OnTakeDamage.Invoke(damage, from);
+  if (enemyHealth->Health() == 0) {
+    OnDeathFrom.Invoke(from);
+    if (auto* enemies = ModelsHolder::Get(&ModelsHolder::enemiesModel)) {
+      enemies->EnemyDeathFrom(enemyTarget, from);
+    }
+    return;
+  }
+  if (!enemySound) enemySound = FindBelow<EnemySound>(Object());
+  if (enemySound) enemySound->PlaySound(EnemySoundID::TakeHit);
+}
+
+// ---- EnemyLoot ----
+
+void EnemyLoot::OnEnabled() {
+  collection_.Reset();
+  auto* health = Object().GetComponent<EnemyHealth>();
+  if (health) death_ = health->OnDeath().Subscribe([this] { OnDeath(); });
+}
+
+void EnemyLoot::OnDisabled() {
+  death_.Reset();
+  collection_.Reset();
+}
+
+void EnemyLoot::OnDeath() {
+  engine::inventory::Inventory* inventory = FindInventory(Object());
+  if (!inventory) {
+    GetEngine().GetLog().Warning("EnemyLoot on \"" + Object().Name() +
+                                 "\": the body has no inventory");
+    return;
+  }
+  engine::inventory::ItemCollection& main = inventory->MainCollection();
+  main.RemoveAll();
+  const auto* tables = GetEngine().GetServices().Find<const LootTables>();
+  const RandomLootSettings* settings = tables ? tables->Find(lootTable) : nullptr;
+  if (!settings) {
+    GetEngine().GetLog().Warning("EnemyLoot on \"" + Object().Name() + "\": no loot table \"" +
+                                 lootTable + "\"");
+  } else {
+    ++rolls;
+    for (const auto& entry : settings->GetRandomLoot(GetEngine().GetRandom())) {
+      main.AddItem(*entry.definition, entry.amount);
+    }
+  }
+  collection_ = main.OnUpdate().Subscribe([this] { OnCollectionUpdated(); });
+}
+
+void EnemyLoot::OnCollectionUpdated() {
+  engine::inventory::Inventory* inventory = FindInventory(Object());
+  if (inventory && inventory->MainCollection().StackCount() > 0) return;
+  if (lootCollider) lootCollider->SetEnabled(false);
+  collection_.Reset();
+}
+
+// ---- EnemyExperience ----
+
+void EnemyExperience::OnEnabled() {
+  auto* damageable = Object().GetComponent<EnemyDamageable>();
+  if (!damageable) return;
+  death_ = damageable->OnDeathFrom.Subscribe([this](Target* from) {
+    if (!from || !from->IsPlayer()) return;
+    if (auto* leveling = ModelsHolder::Get(&ModelsHolder::levelingModel)) {
+      leveling->AddExperience(experience);
+    }
+  });
+}
+
+// ---- EnemyActivator ----
+
+engine::navigation::NavMeshAgent* EnemyActivator::NavMeshAgent() const {
+  return Object().GetComponent<engine::navigation::NavMeshAgent>();
+}
+engine::behavior::BehaviorTree* EnemyActivator::BehaviorTree() const {
+  return Object().GetComponent<engine::behavior::BehaviorTree>();
+}
+EnemyHealth* EnemyActivator::Health() const {
+  return Object().GetComponent<EnemyHealth>();
+}
+engine::animation::Animator* EnemyActivator::GetAnimator() const {
+  return FindBelow<engine::animation::Animator>(Object());
+}
+
+void EnemyActivator::Activate() {
+  if (auto* agent = NavMeshAgent()) agent->SetEnabled(true);
+  if (auto* tree = BehaviorTree()) tree->SetEnabled(true);
+  if (auto* health = Health()) health->ResetHealth();
+}
+
+void EnemyActivator::Deactivate() {
+  if (auto* tree = BehaviorTree()) tree->SetEnabled(false);
+  if (auto* agent = NavMeshAgent()) agent->SetEnabled(false);
+  if (auto* animator = GetAnimator()) {
+    animator->Rebind();
+    animator->Advance(0);
+  }
+}
+
+// ---- EnemyBody ----
+
+void EnemyBody::OnEnabled() {
+  subscriptions.Clear();
+  auto* health = Object().GetComponent<EnemyHealth>();
+  auto* damageable = Object().GetComponent<EnemyDamageable>();
+  dead = health && health->IsEmpty();
+  if (damageable) {
+    subscriptions +=
+        damageable->OnTakeDamage.Subscribe([this](float, Target*) { hitAt = GetTime().time; });
+  }
+  if (!health) return;
+  subscriptions += health->onDeathEvent.Subscribe([this, damageable] {
+    dead = true;
+    diedAt = GetTime().time;
+    if (damageable) damageable->SetMediatorsActive(false);
+    if (auto* agent = Object().GetComponent<engine::navigation::NavMeshAgent>()) {
+      agent->ResetPath();
+      agent->SetStopped(true);
+    }
+    if (auto* loot = Object().GetComponent<EnemyLoot>(); loot && loot->lootCollider) {
+      loot->lootCollider->SetEnabled(true);
+    }
+    // A body thinks no more: its tree costs nothing until it lives again.
+    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>())
+      tree->SetEnabled(false);
+  });
+  subscriptions += health->onResurectEvent.Subscribe([this, damageable] {
+    dead = false;
+    if (damageable) damageable->SetMediatorsActive(true);
+    if (auto* agent = Object().GetComponent<engine::navigation::NavMeshAgent>()) {
+      agent->SetStopped(false);
+    }
+    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>())
+      tree->SetEnabled(true);
+  });
+}
+
+void EnemyBody::OnDisabled() {
+  subscriptions.Clear();
+}
+
+float EnemyBody::SinceHit() const {
+  return static_cast<float>(GetTime().time - hitAt);
+}
+float EnemyBody::SinceDeath() const {
+  return static_cast<float>(GetTime().time - diedAt);
+}
+
+}  // namespace Keldara

@@ -1,0 +1,204 @@
+#pragma once
+// An enemy's body: its health, the damageable that takes hits (directly or through the hit
+// boxes of its body parts) and applies its armour, the loot its body holds once it dies, the
+// experience a kill by the player pays, and the switch that takes it in and out of play.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "game/combat/damage.h"
+#include "game/combat/target.h"
+#include "game/framework/health.h"
+#include "game/world/outline.h"
+
+namespace engine {
+class Visual;
+}
+namespace engine::animation {
+class Animator;
+}
+namespace engine::physics {
+class Collider;
+}
+namespace engine::navigation {
+class NavMeshAgent;
+}
+namespace engine::behavior {
+class BehaviorTree;
+}
+
+namespace Keldara {
+
+class EnemySound;
+
+namespace Models {
+
+// Every enemy death with its killer, for quests and analytics.
+class EnemiesModel : public engine::Component {
+ public:
+  // The enemy and its killer (empty for a death from the world or an attacker gone).
+  engine::Event<Target*, Target*> OnDeathFrom;
+  void EnemyDeathFrom(Target* enemy, Target* from) {
+    ++deaths;
+    OnDeathFrom.Invoke(enemy, from);
+  }
+  int Deaths() const { return deaths; }
+  // Numbers for the names of enemies brought in, so every one has an id of its own.
+  int NextNumber() { return ++spawned; }
+
+ private:
+  int deaths = 0;
+  int spawned = 0;
+};
+
+}  // namespace Models
+
+class EnemyHealth : public engine::Component, public IHealth {
+ public:
+  float fullHealth = 100;
+  // Raised when health becomes 0, and when it rises from 0 again.
+  engine::Event<> onDeathEvent;
+  engine::Event<> onResurectEvent;
+
+  engine::Event<>& OnChanged() override { return onChanged; }
+  engine::Event<>& OnDeath() override { return onDeath; }
+  float Health() const override { return health; }
+  // Clamped to [0, fullHealth]; an equal value changes nothing.
+  void SetHealth(float value) override;
+  float FullHealth() const override { return fullHealth; }
+  void SetFullHealth(float value) override { fullHealth = value; }
+  bool IsFull() const override { return health == fullHealth; }
+  bool IsEmpty() const override { return health == 0; }
+  void ResetHealth() override { SetHealth(fullHealth); }
+
+ protected:
+  void OnCreated() override;
+
+ private:
+  float health = -1;  // not set yet: the first Health sets it
+  engine::Event<> onChanged;
+  engine::Event<> onDeath;
+};
+
+// A hit box: a collider on a body part that passes the hits it takes to its enemy.
+class DamageMediator : public engine::Component, public IDamageable {
+ public:
+  void DoDamage(const DamageInfo& info) override { OnTakeDamage.Invoke(info); }
+  engine::Event<const DamageInfo&> OnTakeDamage;
+  // Switches the hit box's collider on or off.
+  void SetActive(bool active);
+};
+
+class EnemyDamageable : public engine::Component, public IDamageable, public IOutlineTarget {
+ public:
+  float armor = 0;
+  int outlineColor = 2;
+
+  EnemyDamageable();
+
+  void DoDamage(const DamageInfo& info) override;
+  float Armor() const { return armor; }
+  void SetArmor(float v) { armor = v; }
+  // Switches every hit box's collider.
+  void SetMediatorsActive(bool active);
+  const std::vector<DamageMediator*>& Mediators() const { return damageMediators; }
+
+  int GetColor() override { return outlineColor; }
+  const std::vector<engine::Visual*>& GetRenderers() override { return renderers; }
+  engine::Event<IOutlineTarget*>& OnDeactivate() override { return onDeactivate; }
+
+  EnemyHealth* Health() const { return enemyHealth; }
+  Target* OwnTarget() const { return enemyTarget; }
+
+  // Damage after armour and the attacker (null when absent) of each accepted hit.
+  engine::Event<float, Target*> OnTakeDamage;
+  // The attacker of the hit that killed (null when absent).
+  engine::Event<Target*> OnDeathFrom;
+
+ protected:
+  void OnCreated() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnPhysicsStep() override { damageTaken = false; }
+
+ private:
+  void OnMediatorTakeDamage(const DamageInfo& info);
+
+  EnemyHealth* enemyHealth = nullptr;
+  Target* enemyTarget = nullptr;
+  EnemySound* enemySound = nullptr;
+  std::vector<DamageMediator*> damageMediators;
+  std::vector<engine::Visual*> renderers;
+  bool damageTaken = false;  // a hit box delivered a hit in this physics step
+  engine::Subscriptions mediatorHits;
+  engine::Event<IOutlineTarget*> onDeactivate;
+};
+
+// Fills the body's inventory when the enemy dies.
+class EnemyLoot : public engine::Component {
+ public:
+  std::string lootTable;  // a table of content/loot
+  engine::physics::Collider* lootCollider = nullptr;
+
+  int Rolls() const { return rolls; }
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  void OnDeath();
+  void OnCollectionUpdated();
+
+  engine::Subscription death_;
+  engine::Subscription collection_;
+  int rolls = 0;
+};
+
+// Pays the player for a kill; other killers get nothing.
+class EnemyExperience : public engine::Component {
+ public:
+  int experience = 10;
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override { death_.Reset(); }
+
+ private:
+  engine::Subscription death_;
+};
+
+// Takes an enemy into play and out of it (a spawner's pool).
+class EnemyActivator : public engine::Component {
+ public:
+  void Activate();
+  void Deactivate();
+  engine::navigation::NavMeshAgent* NavMeshAgent() const;
+  engine::behavior::BehaviorTree* BehaviorTree() const;
+  EnemyHealth* Health() const;
+  engine::animation::Animator* GetAnimator() const;
+};
+
+// What the body does when it dies: the hit boxes go off, the agent stops, the loot collider
+// comes on; read by the client for the fall.
+class EnemyBody : public engine::Component {
+ public:
+  bool Dead() const { return dead; }
+  // Seconds of game time since the last accepted hit and since death (large when never).
+  float SinceHit() const;
+  float SinceDeath() const;
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  engine::Subscriptions subscriptions;
+  bool dead = false;
+  double hitAt = -1e9;
+  double diedAt = -1e9;
+};
+
+}  // namespace Keldara

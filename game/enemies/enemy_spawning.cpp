@@ -1,0 +1,121 @@
+#include "game/enemies/enemy_spawning.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/behavior/behavior_tree.h"
+#include "engine/content/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/navigation_service.h"
+#include "game/enemies/enemy_health.h"
+#include "game/framework/models_holder.h"
+
+namespace Keldara {
+
+namespace {
+
+constexpr const char* kEnemiesRootName = "Enemies";
+constexpr float kGroundSearch = 60;  // metres up and down
+constexpr float kMaxShift = 4;       // metres sideways
+
+bool ValidKind(const std::string& kind) {
+  if (kind.empty() || kind.size() > 64) return false;
+  for (char c : kind) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+engine::GameObject* EnemiesRoot(engine::Engine& engine) {
+  engine::Scene* scene = engine.ActiveScene();
+  if (!scene) return nullptr;
+  if (engine::GameObject* root = scene->Find(kEnemiesRootName)) return root;
+  return scene->CreateObject(kEnemiesRootName);
+}
+
+engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
+                               const glm::vec3& position, std::string& error) {
+  // The kind names a template file: only plain names, never a path.
+  if (!ValidKind(kind)) {
+    error = "\"" + kind + "\" is not an enemy kind (letters and digits only)";
+    return nullptr;
+  }
+  if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+    error = "the position is not finite";
+    return nullptr;
+  }
+  const auto* content = engine.GetServices().Find<engine::ContentLibrary>();
+  engine::GameObject* root = EnemiesRoot(engine);
+  if (!content || !root) {
+    error = "there is no scene to spawn into";
+    return nullptr;
+  }
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(content->Root() / "templates" / (kind + ".json"),
+                                        missing)) {
+    error = "no enemy kind \"" + kind + "\" (there is no templates/" + kind + ".json)";
+    return nullptr;
+  }
+  engine::GameObject* enemy = nullptr;
+  try {
+    enemy = content->Instantiate(kind, *engine.ActiveScene(), root);
+  } catch (const engine::ContentError& e) {
+    error = "enemy kind \"" + kind + "\" does not build: " + std::string(e.what());
+    return nullptr;
+  }
+  if (!enemy->GetComponent<EnemyDamageable>()) {
+    engine.ActiveScene()->DestroyImmediate(enemy);
+    error = "\"" + kind + "\" is not an enemy";
+    return nullptr;
+  }
+  // Stand it on the ground: the nearest point of the navigation mesh below or above the
+  // point asked for, so nothing starts inside a hill or in the air.
+  glm::vec3 at = position;
+  if (auto* service = engine::navigation::NavigationService::Find(engine)) {
+    if (engine::navigation::NavMesh* mesh = service->Mesh()) {
+      const auto ground = mesh->NearestPoint(position, kGroundSearch);
+      const glm::vec2 off = ground ? glm::vec2(ground->x - position.x, ground->z - position.z)
+                                   : glm::vec2(kGroundSearch);
+      if (!ground || glm::length(off) > kMaxShift) {
+        engine.ActiveScene()->DestroyImmediate(enemy);
+        error = "no walkable ground near the point";
+        return nullptr;
+      }
+      at = *ground;
+    }
+  }
+  auto* model = ModelsHolder::Get(&ModelsHolder::enemiesModel);
+  const int n = model ? model->NextNumber() : static_cast<int>(root->Children().size());
+  enemy->SetName(kind + "-" + std::to_string(n));
+  enemy->GetTransform().SetPosition(at);
+  enemy->SetActive(true);
+  return enemy;
+}
+
+void EnemyPlacements::OnStarted() {
+  for (const EnemyPlacement& p : enemies) {
+    std::string error;
+    engine::GameObject* enemy = SpawnEnemy(GetEngine(), p.kind, p.position, error);
+    if (!enemy) {
+      GetEngine().GetLog().Error("EnemyPlacements: " + error);
+      continue;
+    }
+    ++placed;
+    if (p.patrolRadius > 0) {
+      auto* tree = enemy->GetComponent<engine::behavior::BehaviorTree>();
+      engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
+      if (auto* radius = built ? built->Variables().Find<float>("PatrolRadius") : nullptr) {
+        radius->SetValue(p.patrolRadius);
+      }
+    }
+  }
+}
+
+}  // namespace Keldara

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/behavior/behavior_tree.h"
+#include "engine/content/content_error.h"
+#include "game/enemies/ai_glue.h"
+#include "tests/game/enemies/enemies_fixture.h"
+
+namespace Keldara::Testing {
+namespace {
+
+using navigation_test::kInRoom;
+using navigation_test::kInSealedBox;
+using navigation_test::kOutside;
+
+class EnemyTasksTest : public EnemiesFixture {
+ protected:
+  EnemyTasksTest() { UseNavigation(); }
+  engine::behavior::Blackboard& Vars(engine::GameObject* o) {
+    return o->GetComponent<engine::behavior::BehaviorTree>()->GetTree().Variables();
+  }
+  std::string Running(engine::GameObject* o) {
+    return o->GetComponent<engine::behavior::BehaviorTree>()->RunningTaskName();
+  }
+};
+
+TEST_F(EnemyTasksTest, APredatorStopsChasingWhenItsPreyDies) {
+  library.LoadDirectory(KELDARA_SOURCE_DIR "/content/behavior");
+  engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "predator");
+  wolf->AddComponent<EnemyMeleeAttack>();
+  engine::GameObject* boar = Enemy("Boar", GroupID::Boars, kInRoom + glm::vec3(6, 0, 0));
+  Seconds(0.2);
+  EXPECT_EQ(Running(wolf), "Chase");
+  EXPECT_EQ(Vars(wolf).Value<engine::Ref<engine::GameObject>>("TargetObject").Get(), boar);
+  boar->GetComponent<EnemyHealth>()->SetHealth(0);
+  Seconds(0.05);
+  EXPECT_EQ(Running(wolf), "Patrol");
+}
+
+TEST_F(EnemyTasksTest, AFriendlyNeighbourIsNeverPrey) {
+  library.LoadDirectory(KELDARA_SOURCE_DIR "/content/behavior");
+  engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "predator");
+  Enemy("Brother", GroupID::Wolves, kInRoom + glm::vec3(2, 0, 0));
+  Seconds(0.2);
+  EXPECT_EQ(Running(wolf), "Patrol");
+}
+
+TEST_F(EnemyTasksTest, CanReachTargetJudgesPartialPathsByReachDistance) {
+  AddTree("reach",
+          R"({"variables": {"Goal": {"type": "object"}, "Reach": {"type": "float", "value": 1},
+      "Yes": {"type": "bool"}},
+      "root": {"task": "Selector", "children": [
+        {"task": "Sequence", "children": [
+          {"task": "CanReachTarget", "targetObject": {"variable": "Goal"}, "reachDistance": {"variable": "Reach"}},
+          {"task": "SetVariable", "variable": "Yes", "value": true}]},
+        {"task": "SetVariable", "variable": "Yes", "value": false}]}})");
+  engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "reach");
+  engine::GameObject* goal = scene->CreateObject("Goal");
+  Vars(wolf).SetValue("Goal", goal->Handle());
+  struct Case {
+    glm::vec3 at;
+    float reach;
+    bool yes;
+  };
+  const Case cases[] = {{kOutside, 1, true}, {kInSealedBox, 1, false}, {kInSealedBox, 30, true}};
+  for (const Case& c : cases) {
+    goal->GetTransform().SetPosition(c.at);
+    Vars(wolf).SetValue("Reach", c.reach);
+    Seconds(0.05);
+    EXPECT_EQ(Vars(wolf).Value<bool>("Yes"), c.yes) << c.at.x << " " << c.reach;
+  }
+}
+
+TEST_F(EnemyTasksTest, FleeingFindsAReachablePointOrStaysHome) {
+  AddTree("flee", R"({"variables": {"From": {"type": "object"}, "Point": {"type": "vector3"}},
+      "root": {"task": "FindRunAwayPoint", "targetObject": {"variable": "From"},
+               "runAwayPoint": {"variable": "Point"}, "runAwayDistance": 10}})");
+  // Backed against the world's north edge: straight away is off the ground, so it turns a
+  // quarter about itself and runs along the edge.
+  const glm::vec3 start{0, 0, -18};
+  engine::GameObject* rabbit = Enemy("Rabbit", GroupID::PassiveAnimals, start, "flee");
+  engine::GameObject* wolf = scene->CreateObject("Wolf");
+  wolf->GetTransform().SetPosition({0, 0, -14});
+  Vars(rabbit).SetValue("From", wolf->Handle());
+  Seconds(0.05);
+  const glm::vec3 p = Vars(rabbit).Value<glm::vec3>("Point");
+  EXPECT_NEAR(p.z, -18, 1);
+  EXPECT_NEAR(std::abs(p.x), 10, 1);
+  auto path = navigation->Mesh()->FindPath(rabbit->GetTransform().Position(), p);
+  EXPECT_EQ(path.status, engine::navigation::NavPathStatus::Complete);
+
+  Vars(rabbit).SetValue("From", engine::Ref<engine::GameObject>());
+  Seconds(0.05);
+  EXPECT_NEAR(glm::distance(Vars(rabbit).Value<glm::vec3>("Point"), start), 0, 0.5F);
+}
+
+TEST_F(EnemyTasksTest, PatrolCountsItsWaypointsAfreshEachTime) {
+  AddTree("patrol", R"({"variables": {"Done": {"type": "int"}},
+      "root": {"task": "Sequence", "children": [
+        {"task": "PatrolArea", "areaRadius": 3, "patrolWaypointsCount": 2, "speed": 6},
+        {"task": "SetVariable", "variable": "Done", "value": 1}]}})");
+  engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "patrol");
+  int rounds = 0;
+  for (int i = 0; i < 60 * 30 && rounds < 2; ++i) {
+    Seconds(1.0 / 60);
+    if (Vars(wolf).Value<int>("Done") == 1) {
+      ++rounds;
+      Vars(wolf).SetValue("Done", 0);
+    }
+  }
+  EXPECT_EQ(rounds, 2);  // a second patrol runs its two waypoints again
+}
+
+TEST_F(EnemyTasksTest, ATreeLackingStunedIsRefusedWithItsPlace) {
+  try {
+    AddTree("broken", R"({"root": {"task": "Sequence", "children": [{"task": "IsStunned"}]}})");
+    FAIL() << "loaded";
+  } catch (const engine::ContentError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("behavior/broken.json"), std::string::npos) << what;
+    EXPECT_NE(what.find("/root/children/0"), std::string::npos) << what;
+    EXPECT_NE(what.find("Stuned"), std::string::npos) << what;
+  }
+}
+
+TEST_F(EnemyTasksTest, AHurtWolfCallsItsFriendsNearbyOnly) {
+  AddTree("pack", R"({"events": {"Help": ["object", "Target"]},
+      "root": {"task": "Wait", "duration": 100}})");
+  engine::GameObject* hurt = Enemy("Hurt", GroupID::Wolves, kInRoom, "pack");
+  hurt->AddComponent<CallForHelp>()->radius = 15;
+  Enemy("Near", GroupID::Wolves, kInRoom + glm::vec3(5, 0, 0), "pack");
+  Enemy("Far", GroupID::Wolves, kInRoom + glm::vec3(0, 0, -20), "pack");
+  Enemy("Boar", GroupID::Boars, kInRoom + glm::vec3(3, 0, 0), "pack");
+  engine::GameObject* hunter = Enemy("Hunter", GroupID::Trolls, kInRoom + glm::vec3(1, 0, 0));
+  hurt->GetComponent<EnemyDamageable>()->DoDamage(
+      DamageInfo(1, TargetRef(hunter->GetComponent<TargetEnemy>()), true));
+  EXPECT_EQ(hurt->GetComponent<CallForHelp>()->Calls(), 1);
+  hurt->GetComponent<EnemyDamageable>()->DoDamage(DamageInfo(1, {}, true));  // no attacker
+  EXPECT_EQ(hurt->GetComponent<CallForHelp>()->Calls(), 1);
+}
+
+}  // namespace
+}  // namespace Keldara::Testing
