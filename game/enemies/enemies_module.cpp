@@ -13,6 +13,7 @@
 #include "game/enemies/enemy_health.h"
 #include "game/enemies/enemy_health_view.h"
 #include "game/enemies/enemy_look.h"
+#include "game/enemies/enemy_pool.h"
 #include "game/enemies/enemy_spawning.h"
 #include "game/enemies/enemy_tasks.h"
 #include "game/enemies/status_effects.h"
@@ -103,6 +104,7 @@ void RegisterBodyTypes(engine::TypeRegistry& types) {
       .Method("Deactivate", &EnemyActivator::Deactivate);
   types.Register<EnemyBody>("EnemyBody").Property("Dead", &EnemyBody::Dead);
   types.Register<EnemyPlacements>("EnemyPlacements").Field("enemies", &EnemyPlacements::enemies);
+  types.Register<EnemyPool>("EnemyPool").Property("Taken", &EnemyPool::Taken);
 }
 
 template <typename T>

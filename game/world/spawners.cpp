@@ -333,8 +333,8 @@ void DestroyableItemsDroper::OnDisabled() {
 // ---- EnemiesSpawner ----
 
 void EnemiesSpawner::OnCreated() {
-  spawnerPosition_ = GetTransform().Position();
-  spawnerRotation_ = GetTransform().Rotation();
+  // The place is read when an enemy comes out: a spawner placed on the island after it was
+  // made (IslandPlacement) is where its transform says then.
   ReceiveSteps(engine::kFrameStep);
 }
 
@@ -362,7 +362,7 @@ void EnemiesSpawner::UpdateIsInDistance() {
   refreshTimer_ = now + refreshRate;
   const engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
   if (!player) return;
-  const glm::vec3 d = player->GetTransform().Position() - spawnerPosition_;
+  const glm::vec3 d = player->GetTransform().Position() - GetTransform().Position();
   SetIsInDistance(glm::dot(d, d) < activeDistance * activeDistance);
 }
 
@@ -390,7 +390,8 @@ void EnemiesSpawner::Spawn() {
 void EnemiesSpawner::SpawnEnemy() {
   auto* pool = GetEngine().GetServices().Find<IEnemyPool>();
   if (!pool) return;  // no enemies in this game yet: tried again at the next change
-  engine::GameObject* enemy = pool->Take(enemyTargetID, spawnerPosition_, spawnerRotation_);
+  engine::GameObject* enemy =
+      pool->Take(enemyTargetID, GetTransform().Position(), GetTransform().Rotation());
   if (!enemy) return;
   spawnedEnemy_ = enemy->Handle();
   if (engine::Event<>* death = pool->DeathOf(*enemy)) {
@@ -437,6 +438,8 @@ void IslandPlacement::OnCreated() {
     const glm::vec2 at(std::cos(angle) * distance, std::sin(angle) * distance);
     const auto height = ground->GroundHeight(at.x, at.y);
     if (!height || *height < minHeight || *height > maxHeight) continue;
+    const glm::vec2 fromClear = at - glm::vec2(clearCenterX, clearCenterZ);
+    if (clearRadius > 0 && glm::dot(fromClear, fromClear) < clearRadius * clearRadius) continue;
     bool crowded = false;
     for (const glm::vec2& other : spots) {
       crowded = crowded || glm::dot(other - at, other - at) < minSpacing * minSpacing;
@@ -478,6 +481,9 @@ void RegisterSpawnerTypes(engine::TypeRegistry& types) {
       .Field("minHeight", &IslandPlacement::minHeight)
       .Field("maxHeight", &IslandPlacement::maxHeight)
       .Field("minSpacing", &IslandPlacement::minSpacing)
+      .Field("clearCenterX", &IslandPlacement::clearCenterX)
+      .Field("clearCenterZ", &IslandPlacement::clearCenterZ)
+      .Field("clearRadius", &IslandPlacement::clearRadius)
       .Property("Placed", &IslandPlacement::Placed);
   types.RegisterShared<Spawner>("Spawner")
       .Field("respawnDelaySec", &Spawner::respawnDelaySec)

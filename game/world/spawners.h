@@ -233,8 +233,6 @@ class EnemiesSpawner : public Spawner {
 
   engine::Ref<engine::GameObject> spawnedEnemy_;
   engine::Subscription death_;
-  glm::vec3 spawnerPosition_{0.0F};
-  glm::quat spawnerRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   double refreshTimer_ = 0;
   bool isInDistance_ = false;
   bool isSpawnedByTimer_ = false;
@@ -253,6 +251,10 @@ class IslandPlacement : public engine::Component {
   float minHeight = 1.5F;  // above the sea
   float maxHeight = 60;
   float minSpacing = 3;  // metres between copies of this placement
+  // A circle kept clear (e.g. round the player's start), in the island's x and z; 0: none.
+  float clearCenterX = 0;
+  float clearCenterZ = 0;
+  float clearRadius = 0;
 
   int Placed() const { return placed_; }
 
