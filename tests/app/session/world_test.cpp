@@ -316,6 +316,8 @@ TEST_F(World, RestoringSkipsEmptyItemObjectsAndMakesEachObjectOnce) {
 TEST_F(World, ADestroyableBreaksOnceAndComesBackWhole) {
   auto* barrel = Find<DestroyableItemsDroper>("Spawners/Barrels/Barrel-0");
   ASSERT_NE(barrel, nullptr);
+  // A short delay: running the shipped 20 minutes frame by frame only costs time.
+  barrel->respawnDelaySec = 3;
   int destroyed = 0;
   auto counting = barrel->OnDestroyed.Subscribe([&destroyed] { ++destroyed; });
   barrel->DoDamage(DamageInfo(barrel->fullHealth + 5, {}));
