@@ -25,4 +25,9 @@ else
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON >/dev/null
 fi
 cmake --build "$dir" -j "$jobs"
-ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+if [ "${1:-}" = "--asan" ]; then
+  # The scripts and world tests that play the whole shipped world run in the normal build.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE long
+else
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+fi
