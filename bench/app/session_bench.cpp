@@ -1,11 +1,13 @@
 // The main scene with every default controller on: the time of one frame, and the heap
-// allocations of one steady frame (standing and walking) and of a show-hide cycle of each
+// bench::Allocations() of one steady frame (standing and walking) and of a show-hide cycle of each
 // view configuration that the game can build; and `load` and new runs of the program up to
 // their first frame. Every allocation of the program is counted
-// (the global operator new is replaced below); the counters report them per frame or per
-// cycle, and a steady game makes none.
+// (bench/support/allocations.cpp replaces the global operator new); the counters report them per
+// frame or per cycle, and a steady game makes none.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/allocations.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,47 +26,6 @@
 #include "game/inventory/quantity_picker.h"
 #include "game/shell/question_popup.h"
 #include "game/survival/vital_stats.h"
-
-namespace {
-
-std::size_t allocations = 0;  // NOLINT: the counter the replaced operator new keeps
-
-void* Allocate(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-// NOLINTBEGIN(readability-identifier-naming): the language's names
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-// NOLINTEND(readability-identifier-naming)
 
 namespace {
 
@@ -124,9 +85,9 @@ void MainSceneFrame(benchmark::State& state) {
   game.Session().Frames(120);  // settled
   std::size_t counted = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     game.Session().Frames(1);
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
   }
   state.counters["allocations"] =
       benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
@@ -157,9 +118,9 @@ void MainSceneFrameWalking(benchmark::State& state) {
       game.Session().Frames(60);
       state.ResumeTiming();
     }
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     game.Session().Frames(1);
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
   }
   state.counters["allocations"] =
       benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
@@ -183,7 +144,7 @@ Keldara::ViewData DataFor(ViewConfigID id) {
 }
 
 // One iteration shows and hides a view of every configuration the game can build (its
-// template and its controller class are there); the counter of each is its allocations per
+// template and its controller class are there); the counter of each is its bench::Allocations() per
 // cycle after two warm-up cycles.
 void ShowHideEveryView(benchmark::State& state) {
   Game game(state);
@@ -215,9 +176,9 @@ void ShowHideEveryView(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (Shown& s : configs) {
-      const std::size_t before = allocations;
+      const std::size_t before = bench::Allocations();
       views->Hide(views->Show(s.id, nullptr, s.data));
-      s.counted += allocations - before;
+      s.counted += bench::Allocations() - before;
     }
   }
   std::size_t total = 0;
@@ -397,9 +358,9 @@ void StandInFrame(benchmark::State& state, bool walking) {
       island.Session().Frames(30);
       state.ResumeTiming();
     }
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     island.Session().Frames(1);
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
   }
   state.counters["allocations"] =
       benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));

@@ -1,10 +1,12 @@
 // The populated island: one frame with every default controller on and the player out in
 // the world (goal: under 0.5 ms, no allocation in a steady frame), saving it after some
 // play (goal: under 5 ms) and loading it again to its first frame (goal: under 300 ms).
-// Every allocation of the program is counted (the global operator new is replaced below);
-// the count of one frame is reported as "allocations".
+// Every allocation of the program is counted (bench/support/allocations.cpp replaces the global
+// operator new); the count of one frame is reported as "allocations".
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/allocations.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,47 +19,6 @@
 #include "engine/save/save_system.h"
 #include "game/world/mining.h"
 #include "game/world/spawners.h"
-
-namespace {
-
-std::size_t allocations = 0;  // NOLINT: the counter the replaced operator new keeps
-
-void* Allocate(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-// NOLINTBEGIN(readability-identifier-naming): the language's names
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-// NOLINTEND(readability-identifier-naming)
 
 namespace Keldara {
 namespace {
@@ -122,9 +83,9 @@ void BM_PopulatedIslandFrame(benchmark::State& state) {
   std::size_t allocated = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     island.Game().Frames(1);
-    allocated += allocations - before;
+    allocated += bench::Allocations() - before;
     ++frames;
   }
   state.counters["allocations"] = double(allocated) / double(frames);

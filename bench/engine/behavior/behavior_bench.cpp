@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocations.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -18,47 +20,6 @@
 #include "engine/behavior/tree_definition.h"
 #include "engine/content/content_json.h"
 #include "engine/core/engine.h"
-
-namespace {
-
-std::size_t allocations = 0;  // NOLINT: the counter the replaced operator new keeps
-
-void* Allocate(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-// NOLINTBEGIN(readability-identifier-naming): the language's names
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-// NOLINTEND(readability-identifier-naming)
 
 namespace {
 
@@ -184,9 +145,9 @@ void BM_HundredEnemyTreesFrame(benchmark::State& state) {
   std::size_t counted = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     arena.Frame();
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
     ++frames;
   }
   int chasing = 0;
@@ -210,7 +171,7 @@ void BM_HundredEnemyTreesTickOnly(benchmark::State& state) {
   std::size_t frames = 0;
   int flip = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     ++flip;
     for (std::size_t i = 0; i < trees.size(); ++i) {
       // A tenth of them change their mind each frame.
@@ -220,7 +181,7 @@ void BM_HundredEnemyTreesTickOnly(benchmark::State& state) {
       }
       benchmark::DoNotOptimize(trees[i]->Tick(kFrame));
     }
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
     ++frames;
   }
   state.counters["allocations"] =
@@ -237,9 +198,9 @@ void BM_HundredTreesDisabled(benchmark::State& state) {
   std::size_t counted = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     arena.Frame();
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
     ++frames;
   }
   state.counters["allocations"] =

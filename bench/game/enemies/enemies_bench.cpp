@@ -1,10 +1,12 @@
 // One frame of a hundred enemies of the shipped content: wolves on the predator tree and
 // boars on the prey tree, each with its navigation agent, body, hit box and target, on a
 // flat 120 m field. Wolves hunt boars, boars flee, the rest patrol. Every allocation of the
-// program is counted (the global operator new is replaced below); "allocations" is the
-// count of one steady frame.
+// program is counted (bench/support/allocations.cpp replaces the global operator new);
+// "allocations" is the count of one steady frame.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/allocations.h"
 
 #include <cstdlib>
 #include <memory>
@@ -29,47 +31,6 @@
 #include "game/enemies/enemy_tasks.h"
 #include "game/enemies/targets.h"
 #include "game/framework/models_holder.h"
-
-namespace {
-
-std::size_t allocations = 0;  // NOLINT: the counter the replaced operator new keeps
-
-void* Allocate(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-// NOLINTBEGIN(readability-identifier-naming): the language's names
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-// NOLINTEND(readability-identifier-naming)
 
 namespace {
 
@@ -156,9 +117,9 @@ void BM_EnemiesFrame(benchmark::State& state) {
   std::size_t counted = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     field.Frame();
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
     ++frames;
   }
   int busy = 0;

@@ -1,9 +1,11 @@
 // Showing and hiding pooled views: after the first show of a class, a show-hide cycle takes
 // its view and controller from the pools and should allocate nothing. Every allocation of
-// the program is counted (the global operator new is replaced below) and the count of one
-// cycle is reported as "allocations".
+// the program is counted (bench/support/allocations.cpp replaces the global operator new) and the
+// count of one cycle is reported as "allocations".
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/allocations.h"
 
 #include <cstdlib>
 #include <new>
@@ -25,47 +27,6 @@
 #include "game/shell/shell_types.h"
 #include "game/shell/sound.h"
 #include "game/survival/vital_stats.h"
-
-namespace {
-
-std::size_t allocations = 0;  // NOLINT: the counter the replaced operator new keeps
-
-void* Allocate(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-// NOLINTBEGIN(readability-identifier-naming): the language's names
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-// NOLINTEND(readability-identifier-naming)
 
 namespace Keldara {
 namespace {
@@ -151,17 +112,17 @@ class ShellScene {
 void ShowHide(benchmark::State& state, ViewConfigID id, const ViewData& data) {
   ShellScene shell;
   // The first show builds the view and its controller; it shows that the count is live.
-  const std::size_t start = allocations;
+  const std::size_t start = bench::Allocations();
   shell.views->Hide(shell.views->Show(id, nullptr, data));
-  const std::size_t first = allocations - start;
+  const std::size_t first = bench::Allocations() - start;
   shell.views->Hide(shell.views->Show(id, nullptr, data));
   std::size_t counted = 0;
   std::size_t cycles = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     IView* view = shell.views->Show(id, nullptr, data);
     shell.views->Hide(view);
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
     ++cycles;
     benchmark::DoNotOptimize(view);
   }
@@ -192,11 +153,12 @@ void BM_ShowHideQuestionPopup(benchmark::State& state) {
 // services, then the field.
 void BM_ModelLookup(benchmark::State& state) {
   ShellScene shell;
-  const std::size_t before = allocations;
+  const std::size_t before = bench::Allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(ModelsHolder::Get(&ModelsHolder::soundModel));
   }
-  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations - before));
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before));
   if (!ModelsHolder::Get(&ModelsHolder::soundModel)) state.SkipWithError("no sound model");
 }
 
