@@ -13,9 +13,9 @@ python3 "$root/scripts/check-layers.py" --root "$root"
 jobs="$(nproc)"
 if [ "${1:-}" = "--asan" ]; then
   dir="$root/build/asan"
-  # Line tables only (-g1): the reports keep their file and line, the build is faster; -O1
-  # (as the sanitizers advise) keeps the whole-world tests within their time on a small machine.
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DKELDARA_SANITIZE=ON \
+  # Line tables only (-g1): the reports keep their file and line, the build is faster. The
+  # whole-world scripts and tests (label "long") are left to the normal run.
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKELDARA_SANITIZE=ON \
     -DCMAKE_UNITY_BUILD=ON \
     -DKELDARA_BENCH=OFF -DKELDARA_CLIENT=OFF >/dev/null
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -39,6 +39,9 @@ GameSession& BootedSession() {
     auto* game = new GameSession(Options());
     std::string error;
     if (!game->Boot(error)) Fail("the game does not boot: " + error);
+    // The main scene's first frames start its components (the enemies placed at start make
+    // the navigation mesh): done here, outside the time each input is given.
+    game->Frames(3);
     return game;
   }();
   return *session;

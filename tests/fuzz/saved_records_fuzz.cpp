@@ -57,12 +57,14 @@ std::vector<Target>& Targets() {
     std::set<std::type_index> seen;
     Collect(e.PersistentScene(), game.Types(), found, seen);
     if (e.ActiveScene()) Collect(*e.ActiveScene(), game.Types(), found, seen);
+    // Savers of objects made only during play (a dropped stack's) have no instance at start.
     for (const auto& type : SavedTypes(game.Types())) {
       if (seen.count(type) == 0) {
-        Fail(std::string("the main scene has no saved component of type ") +
-             game.Types().Find(type)->Name() + " to fuzz");
+        std::fprintf(stderr, "saved type not in the main scene at start, not fuzzed: %s\n",
+                     game.Types().Find(type)->Name().c_str());
       }
     }
+    if (found.empty()) Fail("the main scene has no saved component to fuzz");
     // A stable order, so an input picks the same model in every run.
     std::sort(found.begin(), found.end(),
               [](const Target& a, const Target& b) { return a.name < b.name; });
