@@ -21,6 +21,10 @@ std::size_t Allocations() {
   return allocations;
 }
 
+void CountAllocation() {
+  ++allocations;
+}
+
 }  // namespace bench
 
 // NOLINTBEGIN(readability-identifier-naming): the language's names

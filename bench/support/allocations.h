@@ -8,5 +8,7 @@ namespace bench {
 
 // Allocations made since the program began; a benchmark reads it before and after.
 std::size_t Allocations();
+// Counts one allocation made outside operator new (a library's own allocator hook).
+void CountAllocation();
 
 }  // namespace bench

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocations.h"
+
 #include <DetourAlloc.h>
 #include <RecastAlloc.h>
 
@@ -25,52 +27,17 @@
 
 namespace {
 
-std::size_t allocations = 0;  // NOLINT: the counter the replaced allocators keep
-
-void* Allocate(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
+// Recast/Detour allocate through hooks of their own: counted with operator new's.
 void* CountedDetourAlloc(std::size_t size, dtAllocHint) {
-  ++allocations;
+  bench::CountAllocation();
   return std::malloc(size);
 }
 void* CountedRecastAlloc(std::size_t size, rcAllocHint) {
-  ++allocations;
+  bench::CountAllocation();
   return std::malloc(size);
 }
 
 }  // namespace
-
-// NOLINTBEGIN(readability-identifier-naming): the language's names
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-// NOLINTEND(readability-identifier-naming)
 
 namespace {
 
@@ -203,9 +170,9 @@ void BM_AgentsWalking(benchmark::State& state) {
   std::size_t counted = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::Allocations();
     frame();
-    counted += allocations - before;
+    counted += bench::Allocations() - before;
     ++frames;
   }
   int moving = 0;
