@@ -5,7 +5,8 @@
 // twice (it is then called twice) and removed one occurrence at a time (the last one
 // first). `Invoke` calls the listeners as they were when the call began: listeners added
 // or removed by a listener take effect from the next call. Scratch buffers are kept per
-// nesting depth, so a warmed-up event invokes without allocating.
+// nesting depth; the outermost one is sized as listeners are added, so an event invokes
+// without allocating unless it is invoked again from inside one of its own listeners.
 
 #include <cstddef>
 #include <functional>
@@ -253,8 +254,14 @@ class Event {
   Event(Event&&) noexcept = default;
   Event& operator=(Event&&) noexcept = default;
 
+  // The outermost call's snapshot grows with the listeners here, so the frames that invoke
+  // an event for the first time do not allocate.
   void AddListener(const Listener& listener) {
-    if (listener) state_->listeners.push_back(listener);
+    if (!listener) return;
+    State& state = *state_;
+    state.listeners.push_back(listener);
+    if (state.scratch.empty()) state.scratch.emplace_back();
+    if (state.depth == 0) state.scratch.front().reserve(state.listeners.capacity());
   }
 
   // Removes the last occurrence of the listener; does nothing when it is absent.

@@ -497,22 +497,38 @@ NavPath NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end) const {
   return path;
 }
 
-void NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end, NavPath& out) const {
-  out.status = NavPathStatus::Invalid;
-  out.corners.clear();
+int NavMesh::FindCorridor(const glm::vec3& start, const glm::vec3& end, glm::vec3& from,
+                          glm::vec3& to, bool& partial) const {
   const dtQueryFilter filter;
   dtPolyRef startRef = 0;
   dtPolyRef endRef = 0;
-  glm::vec3 from(0.0F);
-  glm::vec3 to(0.0F);
   query_->findNearestPoly(Ptr(start), Ptr(queryExtents), &filter, &startRef, &from.x);
   query_->findNearestPoly(Ptr(end), Ptr(queryExtents), &filter, &endRef, &to.x);
-  if (!startRef || !endRef) return;
+  if (!startRef || !endRef) return 0;
   int count = 0;
   const dtStatus status = query_->findPath(startRef, endRef, &from.x, &to.x, &filter,
                                            pathPolys_.data(), &count, kMaxPathPolys);
-  if (dtStatusFailed(status) || count == 0) return;
-  const bool partial = pathPolys_[static_cast<std::size_t>(count - 1)] != endRef;
+  if (dtStatusFailed(status) || count == 0) return 0;
+  partial = pathPolys_[static_cast<std::size_t>(count - 1)] != endRef;
+  return count;
+}
+
+NavPathStatus NavMesh::Reach(const glm::vec3& start, const glm::vec3& end) const {
+  glm::vec3 from(0.0F);
+  glm::vec3 to(0.0F);
+  bool partial = false;
+  if (FindCorridor(start, end, from, to, partial) == 0) return NavPathStatus::Invalid;
+  return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+void NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end, NavPath& out) const {
+  out.status = NavPathStatus::Invalid;
+  out.corners.clear();
+  glm::vec3 from(0.0F);
+  glm::vec3 to(0.0F);
+  bool partial = false;
+  const int count = FindCorridor(start, end, from, to, partial);
+  if (count == 0) return;
   glm::vec3 target = to;
   if (partial) {
     query_->closestPointOnPoly(pathPolys_[static_cast<std::size_t>(count - 1)], &to.x, &target.x,
@@ -524,6 +540,10 @@ void NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end, NavPath& ou
                                               kMaxCorners))) {
     return;
   }
+  // A kept path grows to its longest once, not a few corners at a time.
+  constexpr std::size_t kCornerFloor = 64;
+  const auto needed = static_cast<std::size_t>(corners);
+  if (out.corners.capacity() < needed) out.corners.reserve(std::max(needed, kCornerFloor));
   for (int i = 0; i < corners; ++i) {
     const float* p = &straight_[static_cast<std::size_t>(i) * 3];
     out.corners.emplace_back(p[0], p[1], p[2]);

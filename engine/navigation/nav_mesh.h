@@ -77,6 +77,8 @@ class NavMesh {
   NavPath FindPath(const glm::vec3& start, const glm::vec3& end) const;
   // The same into `out`, whose corner storage is reused.
   void FindPath(const glm::vec3& start, const glm::vec3& end, NavPath& out) const;
+  // Only whether a path is complete, partial or invalid: no corners are made.
+  NavPathStatus Reach(const glm::vec3& start, const glm::vec3& end) const;
   // The nearest point of the mesh no farther than `radius` from `point`.
   std::optional<glm::vec3> NearestPoint(const glm::vec3& point, float radius) const;
   // Whether the point lies over a polygon with the mesh surface within `heightTolerance`.
@@ -101,6 +103,10 @@ class NavMesh {
   void Init();
   // Builds one tile's data and puts it in the mesh, replacing what was there.
   void BuildTile(TileBuilder& builder, int x, int z);
+  // The polygon corridor between the two points into `pathPolys_`; its length, 0 when there
+  // is none. `from`/`to` get the points on the mesh, `partial` whether it stops short.
+  int FindCorridor(const glm::vec3& start, const glm::vec3& end, glm::vec3& from, glm::vec3& to,
+                   bool& partial) const;
 
   NavGeometry geometry_;
   NavBuildSettings settings_;

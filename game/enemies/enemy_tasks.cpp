@@ -91,11 +91,10 @@ Relation RelationOf(GroupID own, GroupID other) {
 
 // A point of the mesh near `candidate` with a complete path from `from`, or none.
 bool ReachablePoint(const nav::NavMesh& mesh, const glm::vec3& from, const glm::vec3& candidate,
-                    float radius, nav::NavPath& scratch, glm::vec3& out) {
+                    float radius, glm::vec3& out) {
   const auto point = mesh.NearestPoint(candidate, radius);
   if (!point) return false;
-  mesh.FindPath(from, *point, scratch);
-  if (scratch.status != nav::NavPathStatus::Complete) return false;
+  if (mesh.Reach(from, *point) != nav::NavPathStatus::Complete) return false;
   out = *point;
   return true;
 }
@@ -304,7 +303,7 @@ class FindRunAwayPoint final : public bt::Action {
     const glm::vec3 flights[] = {away, {-away.z, 0, away.x}, {away.z, 0, -away.x}, -away};
     for (const glm::vec3& flight : flights) {
       glm::vec3 point;
-      if (ReachablePoint(*mesh, me, me + flight, kSearchRadius, path_, point)) return point;
+      if (ReachablePoint(*mesh, me, me + flight, kSearchRadius, point)) return point;
     }
     return startPosition_;
   }
@@ -313,12 +312,11 @@ class FindRunAwayPoint final : public bt::Action {
   Shared<glm::vec3> runAwayPoint_;
   Shared<float> runAwayDistance_{10.0F};
   glm::vec3 startPosition_{0.0F};
-  nav::NavPath path_;
 };
 
 // The waypoint choice patrolling tasks share.
 glm::vec3 ChooseWaypoint(engine::GameObject& self, engine::Random& random, const glm::vec3& centre,
-                         float radius, bool flat, nav::NavPath& scratch) {
+                         float radius, bool flat) {
   nav::NavMesh* mesh = MeshOf(&self);
   glm::vec3 unit;
   do {
@@ -327,7 +325,7 @@ glm::vec3 ChooseWaypoint(engine::GameObject& self, engine::Random& random, const
   const glm::vec3 candidate = centre + unit * random.Range(0, std::max(radius, 0.0F));
   glm::vec3 point;
   if (mesh && ReachablePoint(*mesh, self.GetTransform().Position(), candidate,
-                             std::max(radius, 0.5F) * 1.2F, scratch, point)) {
+                             std::max(radius, 0.5F) * 1.2F, point)) {
     return point;
   }
   return centre;
@@ -374,7 +372,7 @@ class PatrolArea final : public bt::MovementTask {
   void NextWaypoint() {
     engine::GameObject* centreObject = areaCenter_.Get().Get();
     const glm::vec3 centre = centreObject ? centreObject->GetTransform().Position() : startPoint_;
-    waypoint_ = ChooseWaypoint(*Self(), GetRandom(), centre, areaRadius_.Get(), false, path_);
+    waypoint_ = ChooseWaypoint(*Self(), GetRandom(), centre, areaRadius_.Get(), false);
     hasWaypoint_ = true;
     SetDestination(waypoint_);
   }
@@ -389,7 +387,6 @@ class PatrolArea final : public bt::MovementTask {
   double waypointReachedTime_ = -1;
   int waypointsReached_ = 0;
   glm::vec3 startPoint_{0.0F};
-  nav::NavPath path_;
 };
 
 class MoveToPointInArea final : public bt::MovementTask {
@@ -409,7 +406,7 @@ class MoveToPointInArea final : public bt::MovementTask {
   void StartMovement(bt::IMover& mover) override {
     engine::GameObject* centreObject = areaCenter_.Get().Get();
     const glm::vec3 centre = centreObject ? centreObject->GetTransform().Position() : startPoint_;
-    waypoint_ = ChooseWaypoint(*Self(), GetRandom(), centre, areaRadius_.Get(), true, path_);
+    waypoint_ = ChooseWaypoint(*Self(), GetRandom(), centre, areaRadius_.Get(), true);
     timer_ = 0;
     const bool inside = glm::distance(mover.Position(), startPoint_) < areaRadius_.Get();
     mover.SetSpeed(inside ? speed_.Get() : runSpeed_.Get());
@@ -430,7 +427,6 @@ class MoveToPointInArea final : public bt::MovementTask {
   glm::vec3 waypoint_{0.0F};
   glm::vec3 startPoint_{0.0F};
   float timer_ = 0;
-  nav::NavPath path_;
 };
 
 // Chases the target at the tree's run speed until within attack range (fails when the

@@ -240,7 +240,9 @@ TEST_F(World, RespawnFollowsTheWallClockForwardAndBack) {
     pickup = Find<PickupSpawner>(path);
     EXPECT_EQ(pickup->IsOut(), c.out);
     EXPECT_LE(pickup->SecondsLeft(), c.leftAtMost + 0.01);
-    if (!c.out) EXPECT_GT(pickup->SecondsLeft(), c.leftAtMost - 1);
+    if (!c.out) {
+      EXPECT_GT(pickup->SecondsLeft(), c.leftAtMost - 1);
+    }
   }
   // From the set-back clock, it comes back after one delay of play, not a day of it.
   game->Advance(delay + 1);

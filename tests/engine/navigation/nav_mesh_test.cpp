@@ -56,6 +56,7 @@ TEST_F(NavMeshTest, PathsAreCompletePartialOrInvalid) {
     SCOPED_TRACE(c.what);
     const NavPath path = mesh->FindPath(c.from, c.to);
     EXPECT_EQ(path.status, c.status);
+    EXPECT_EQ(mesh->Reach(c.from, c.to), c.status);
     if (c.status == NavPathStatus::Invalid) {
       EXPECT_TRUE(path.corners.empty());
       continue;
