@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/character/held_items.h"
 #include "engine/character/island_ground.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -32,26 +31,7 @@ const inv::ItemDefinition* Definition(engine::Engine& engine, const std::string&
   return registry && !name.empty() ? registry->FindDefinition(name) : nullptr;
 }
 
-// The definition of the item in the player's hand, if any.
-const inv::ItemDefinition* HeldDefinition(engine::Engine& engine) {
-  const engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
-  const auto* holder =
-      player ? player->GetComponentInChildren<engine::character::ItemHolder>(true) : nullptr;
-  const engine::character::CharacterItem* held = holder ? holder->EquippedItem() : nullptr;
-  return held ? Definition(engine, held->ItemDefinition()) : nullptr;
-}
-
 }  // namespace
-
-std::optional<ToolType> ToolTypeOf(const inv::ItemDefinition& definition) {
-  if (const auto value = definition.GetAttributeValue<int>("ToolType")) {
-    if (*value == int(ToolType::Pickaxe) || *value == int(ToolType::Hatchet)) {
-      return static_cast<ToolType>(*value);
-    }
-    return std::nullopt;
-  }
-  return engine::EnumFromName<ToolType>(definition.Name());
-}
 
 // ---- MineableResources ----
 
@@ -122,15 +102,6 @@ void MineableResources::ToolUse(float mineRate, const glm::vec3& position) {
   onToolUse.Invoke();
   StartRespawn();
   SetupVisibleObjects();
-}
-
-void MineableResources::DoDamage(const DamageInfo& info) {
-  (void)info;  // the amount taken is the tool's mine rate, not the hit's damage
-  const inv::ItemDefinition* tool = HeldDefinition(GetEngine());
-  if (!tool || ToolTypeOf(*tool) != toolType) return;
-  const float rate = tool->GetAttributeValue<float>("MineRate").value_or(0.0F);
-  const auto* aim = ModelsHolder::Get(&ModelsHolder::raycastModel);
-  ToolUse(rate, aim ? aim->HitPoint() : GetTransform().Position());
 }
 
 const std::vector<engine::Visual*>& MineableResources::GetRenderers() {

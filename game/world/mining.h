@@ -6,9 +6,8 @@
 // stump, rubble) without a hitbox, and refills after its respawn delay. Every hit moves the
 // respawn time, so a partly worked node refills a delay after its last hit.
 //
-// A node takes hits as an `IDamageable`: the hit's tool is the item in the player's hand,
-// whose "MineRate" is taken; a tool of another kind (or none) does nothing. `ToolUse` is the
-// same hit with the rate given.
+// A node is an `IToolTarget`: the first-person tool of its kind calls `ToolUse` with its mine
+// rate when its blow lands on the node; weapons and tools of the other kind leave it as it is.
 //
 // The island's scattered trees, rocks and bushes are nodes: `IslandResources` puts a node on
 // each scenery object of the island's ground, by the rules of its kinds, and saves them.
@@ -22,6 +21,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/event.h"
 #include "engine/save/saved_component.h"
+#include "game/framework/tool_target.h"
 #include "game/world/spawners.h"
 
 namespace engine::inventory {
@@ -29,15 +29,6 @@ class ItemDefinition;
 }
 
 namespace Keldara {
-
-#define KELDARA_TOOL_TYPES(X) \
-  X(Pickaxe, 0)               \
-  X(Hatchet, 1)
-ENGINE_NAMED_ENUM(ToolType, std::int32_t, KELDARA_TOOL_TYPES);
-
-// The tool kind of an item: its integer attribute "ToolType" when it has one, else the
-// tool kind named like its definition ("Hatchet", "Pickaxe"); none for anything else.
-std::optional<ToolType> ToolTypeOf(const engine::inventory::ItemDefinition& definition);
 
 namespace Models {
 
@@ -51,7 +42,7 @@ class MiningResourcesModel : public engine::Component {
 
 }  // namespace Models
 
-class MineableResources : public Spawner, public IDamageable, public IOutlineTarget {
+class MineableResources : public Spawner, public IToolTarget, public IOutlineTarget {
  public:
   ToolType toolType = ToolType::Hatchet;
   int startAmaunt = 10;
@@ -71,7 +62,7 @@ class MineableResources : public Spawner, public IDamageable, public IOutlineTar
   MineableResources() { respawnDelaySec = 600; }
 
   const char* KindName() const override { return "MineableResources"; }
-  ToolType GetToolType() const { return toolType; }
+  ToolType GetToolType() const override { return toolType; }
   float Amaunt() const { return amaunt; }
   void SetAmaunt(float value) { amaunt = value; }
   bool HasResources() const { return amaunt > 0; }
@@ -80,9 +71,7 @@ class MineableResources : public Spawner, public IDamageable, public IOutlineTar
   void Spawn() override;
   void SetupVisibleObjects();
   // One hit of a tool with the mine rate; the player's inventory gets what it gives.
-  void ToolUse(float mineRate, const glm::vec3& position);
-  // A hit with the tool in the player's hand.
-  void DoDamage(const DamageInfo& info) override;
+  void ToolUse(float mineRate, const glm::vec3& position) override;
 
   int GetColor() override { return outlineColor; }
   const std::vector<engine::Visual*>& GetRenderers() override;

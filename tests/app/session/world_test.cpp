@@ -159,15 +159,6 @@ TEST_F(World, MiningGivesWholeUnitsAndExperiencePerHit) {
   }
 }
 
-// The other tool kind, or none in the hand, does nothing to a node hit as a damageable.
-TEST_F(World, AHitWithoutTheRightToolLeavesTheNode) {
-  auto* node = Find<MineableResources>("rock-2");
-  ASSERT_NE(node, nullptr);
-  const float before = node->Amaunt();
-  node->DoDamage(DamageInfo(50, {}));
-  EXPECT_EQ(node->Amaunt(), before);
-}
-
 TEST_F(World, ADroppedPickupAndAUsedUpNodeComeBackAfterSaveAndRestart) {
   Run("give Apple 3");
   Run("act Apple Drop");
