@@ -100,9 +100,20 @@ Tree::Tree(const TreeDefinition& definition, const TaskRegistry& registry, TreeH
                          e.what());
     }
   }
+  for (const auto& v : variables_.All()) {
+    builtValues_.push_back(v->Type().Create(v->Name()));
+    builtValues_.back()->Assign(*v);
+  }
   for (const auto& entry : definition.Events()) events_.Declare(entry.name, entry.arguments);
   TreeBuilder builder(*this, variables_, events_, registry, definition.File());
   root_ = builder.Build(definition.Root(), "/root");
+}
+
+void Tree::ResetVariables() {
+  const auto& all = variables_.All();
+  for (std::size_t i = 0; i < builtValues_.size() && i < all.size(); ++i) {
+    all[i]->Assign(*builtValues_[i]);
+  }
 }
 
 Tree::~Tree() {

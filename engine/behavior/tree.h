@@ -48,6 +48,9 @@ class Tree {
 
   Blackboard& Variables() { return variables_; }
   const Blackboard& Variables() const { return variables_; }
+  // Every variable back to the value it was built with (an object taken again from a pool
+  // starts with a clean mind).
+  void ResetVariables();
   TreeEvents& Events() { return events_; }
 
   // Sends a declared event with its arguments to the tree's handlers. False, with an error
@@ -90,6 +93,7 @@ class Tree {
   std::string name_;
   TreeHost host_;
   Blackboard variables_;
+  std::vector<std::unique_ptr<Variable>> builtValues_;  // in the order of variables_.All()
   TreeEvents events_;
   std::unique_ptr<Task> root_;
   bool repeat_ = true;

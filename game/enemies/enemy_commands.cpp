@@ -33,7 +33,8 @@ engine::GameObject* FindEnemy(engine::Engine& engine, const std::string& id) {
   if (!scene) return nullptr;
   engine::GameObject* o = scene->Find(id);
   if (!o) o = scene->Find("Enemies/" + id);
-  return o && o->GetComponent<EnemyDamageable>() ? o : nullptr;
+  // A body kept switched off in the pool is no enemy of the world.
+  return o && o->ActiveInHierarchy() && o->GetComponent<EnemyDamageable>() ? o : nullptr;
 }
 
 Json EnemyJson(engine::GameObject& enemy) {
@@ -64,7 +65,7 @@ CommandReply Spawn(engine::Engine& engine, const engine::ConsoleCommands::Args& 
     return CommandReply::Fail("spawn: the point is outside the world");
   }
   std::string error;
-  engine::GameObject* enemy = SpawnEnemy(engine, args[0], p, error);
+  engine::GameObject* enemy = BringEnemy(engine, args[0], p, error);
   if (!enemy) return CommandReply::Fail("spawn: " + error);
   return CommandReply::Line(Json{{"id", enemy->Path()}}.dump());
 }

@@ -132,12 +132,24 @@ void EnemyDamageable::DoDamage(const DamageInfo& info) {
 void EnemyLoot::OnEnabled() {
   collection_.Reset();
   auto* health = Object().GetComponent<EnemyHealth>();
-  if (health) death_ = health->OnDeath().Subscribe([this] { OnDeath(); });
+  if (!health) return;
+  death_ = health->OnDeath().Subscribe([this] { OnDeath(); });
+  // A body that lives again (taken from the pool) carries nothing of its last death.
+  resurrect_ = health->onResurectEvent.Subscribe([this] { Empty(); });
 }
 
 void EnemyLoot::OnDisabled() {
   death_.Reset();
+  resurrect_.Reset();
   collection_.Reset();
+}
+
+void EnemyLoot::Empty() {
+  collection_.Reset();
+  if (engine::inventory::Inventory* inventory = FindInventory(Object())) {
+    inventory->MainCollection().RemoveAll();
+  }
+  if (lootCollider) lootCollider->SetEnabled(false);
 }
 
 void EnemyLoot::OnDeath() {
@@ -205,7 +217,11 @@ void EnemyActivator::Activate() {
 }
 
 void EnemyActivator::Deactivate() {
-  if (auto* tree = BehaviorTree()) tree->SetEnabled(false);
+  if (auto* tree = BehaviorTree()) {
+    tree->SetEnabled(false);
+    // The next life starts without the last one's target, flight point or stun.
+    if (engine::behavior::Tree* built = tree->FindTree()) built->ResetVariables();
+  }
   if (auto* agent = NavMeshAgent()) agent->SetEnabled(false);
   if (auto* animator = GetAnimator()) {
     animator->Rebind();
@@ -236,9 +252,6 @@ void EnemyBody::OnEnabled() {
     if (auto* loot = Object().GetComponent<EnemyLoot>(); loot && loot->lootCollider) {
       loot->lootCollider->SetEnabled(true);
     }
-    // A body thinks no more: its tree costs nothing until it lives again.
-    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>())
-      tree->SetEnabled(false);
   });
   subscriptions += health->onResurectEvent.Subscribe([this, damageable] {
     dead = false;
@@ -246,8 +259,6 @@ void EnemyBody::OnEnabled() {
     if (auto* agent = Object().GetComponent<engine::navigation::NavMeshAgent>()) {
       agent->SetStopped(false);
     }
-    if (auto* tree = Object().GetComponent<engine::behavior::BehaviorTree>())
-      tree->SetEnabled(true);
   });
 }
 

@@ -150,9 +150,11 @@ class EnemyLoot : public engine::Component {
 
  private:
   void OnDeath();
+  void Empty();
   void OnCollectionUpdated();
 
   engine::Subscription death_;
+  engine::Subscription resurrect_;
   engine::Subscription collection_;
   int rolls = 0;
 };

@@ -1,38 +1,128 @@
 #include "game/enemies/enemy_pool.h"
 
+#include <algorithm>
+
 #include "engine/behavior/behavior_tree.h"
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "game/enemies/enemy_health.h"
 #include "game/enemies/enemy_spawning.h"
 
 namespace Keldara {
 
+EnemyPool::EnemyPool() {
+  ReceiveSteps(engine::kFrameStep);
+}
+
 void EnemyPool::OnEnabled() {
   GetEngine().GetServices().Add<IEnemyPool>(*this);
+  GetEngine().GetServices().Add<EnemyPool>(*this);
 }
 
 void EnemyPool::OnDisabled() {
   auto& services = GetEngine().GetServices();
   if (services.Find<IEnemyPool>() == this) services.Remove<IEnemyPool>();
+  if (services.Find<EnemyPool>() == this) services.Remove<EnemyPool>();
 }
 
 engine::GameObject* EnemyPool::Take(const std::string& poolName, const glm::vec3& position,
                                     const glm::quat& rotation) {
   std::string error;
-  engine::GameObject* enemy = SpawnEnemy(GetEngine(), poolName, position, error);
-  if (!enemy) {
-    GetEngine().GetLog().Error("EnemyPool: " + error);
-    return nullptr;
+  engine::GameObject* enemy = Bring(poolName, position, rotation, error);
+  if (!enemy) GetEngine().GetLog().Error("EnemyPool: " + error);
+  return enemy;
+}
+
+engine::GameObject* EnemyPool::Bring(const std::string& kind, const glm::vec3& position,
+                                     const glm::quat& rotation, std::string& error) {
+  if (Entry* entry = Reusable(kind)) {
+    glm::vec3 at;
+    if (!GroundPoint(GetEngine(), position, at, error)) return nullptr;
+    engine::GameObject& enemy = *entry->object.Get();
+    enemy.GetTransform().SetPosition(at);
+    enemy.GetTransform().SetRotation(rotation);
+    enemy.SetActive(true);
+    if (auto* activator = enemy.GetComponent<EnemyActivator>()) activator->Activate();
+    entry->out = true;
+    ++taken_;
+    return &enemy;
   }
+  engine::GameObject* enemy = SpawnEnemy(GetEngine(), kind, position, error);
+  if (!enemy) return nullptr;
   enemy->GetTransform().SetRotation(rotation);
+  entries_.push_back(Entry{enemy->Handle(), kind, {}, true, false});
+  ListenForDisable(entries_.back());
+  ++built_;
   ++taken_;
   return enemy;
 }
 
+EnemyPool::Entry* EnemyPool::Reusable(const std::string& kind) {
+  for (Entry& e : entries_) {
+    engine::GameObject* o = e.object.Get();
+    if (!e.out && e.kind == kind && o && !o->IsPendingDestroy()) return &e;
+  }
+  return nullptr;
+}
+
+EnemyPool::Entry* EnemyPool::EntryOf(const engine::GameObject& enemy) {
+  for (Entry& e : entries_) {
+    if (e.object.Get() == &enemy) return &e;
+  }
+  return nullptr;
+}
+
+void EnemyPool::ListenForDisable(Entry& entry) {
+  engine::GameObject* enemy = entry.object.Get();
+  auto* tree = enemy ? enemy->GetComponent<engine::behavior::BehaviorTree>() : nullptr;
+  engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
+  if (!built) return;
+  try {
+    entry.disable = built->OnEvent<engine::Ref<engine::GameObject>>(
+        "Disable", [this](const engine::Ref<engine::GameObject>& object) {
+          if (engine::GameObject* o = object.Get()) Return(*o);
+        });
+  } catch (const engine::behavior::VariableError& e) {
+    GetEngine().GetLog().Warning("EnemyPool: " + enemy->Path() +
+                                 " never goes back by itself: " + e.what());
+  }
+}
+
 void EnemyPool::Return(engine::GameObject& enemy) {
-  // Given back twice (or after its scene went) it is already on its way out.
+  // Given back twice (or after its scene went) it is already on its way.
   if (enemy.IsDestroyed() || enemy.IsPendingDestroy()) return;
-  enemy.GetScene().Destroy(&enemy);
+  Entry* entry = EntryOf(enemy);
+  if (!entry) {
+    enemy.GetScene().Destroy(&enemy);  // not one of ours
+    return;
+  }
+  if (!entry->out || entry->returning) return;
+  entry->returning = true;
+  anyReturning_ = true;
+}
+
+void EnemyPool::OnFrame() {
+  if (!anyReturning_) return;
+  anyReturning_ = false;
+  for (Entry& e : entries_) {
+    if (e.returning) PutAway(e);
+  }
+  std::erase_if(entries_, [](const Entry& e) { return !e.object.Get(); });
+}
+
+void EnemyPool::PutAway(Entry& entry) {
+  entry.returning = false;
+  entry.out = false;
+  engine::GameObject* enemy = entry.object.Get();
+  if (!enemy) return;
+  if (auto* activator = enemy->GetComponent<EnemyActivator>()) activator->Deactivate();
+  enemy->SetActive(false);
+}
+
+int EnemyPool::Free() const {
+  return static_cast<int>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.out; }));
 }
 
 engine::Event<>* EnemyPool::DeathOf(engine::GameObject& enemy) {
@@ -41,11 +131,7 @@ engine::Event<>* EnemyPool::DeathOf(engine::GameObject& enemy) {
 }
 
 void EnemyPool::SetPatrolRadius(engine::GameObject& enemy, float radius) {
-  auto* tree = enemy.GetComponent<engine::behavior::BehaviorTree>();
-  engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
-  if (auto* variable = built ? built->Variables().Find<float>("PatrolRadius") : nullptr) {
-    variable->SetValue(radius);
-  }
+  Keldara::SetPatrolRadius(enemy, radius);
 }
 
 }  // namespace Keldara

@@ -1,8 +1,16 @@
 #pragma once
-// The enemies the world's spawners take and give back: an enemy of a kind is built from its
-// template at the spawner's place (standing on the navigation mesh) and goes away when its
-// spawner no longer wants it. While switched on it is the engine's IEnemyPool.
+// The enemies the world's spawners take and give back. A body given back is switched off
+// and kept; the next taker of its kind gets it again, activated at the new place with full
+// health, a clean mind and no loot, and only when there is none is a kind built from its
+// template (standing on the navigation mesh). A body's tree says when it is done with it
+// (the event "Disable" after death): it goes back then. Bodies go back at the pool's next
+// frame, never inside the tree or event that asked. While switched on it is the engine's
+// IEnemyPool.
 
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/world/spawners.h"
 
@@ -10,20 +18,45 @@ namespace Keldara {
 
 class EnemyPool final : public engine::Component, public IEnemyPool {
  public:
+  EnemyPool();
+
   engine::GameObject* Take(const std::string& poolName, const glm::vec3& position,
                            const glm::quat& rotation) override;
   void Return(engine::GameObject& enemy) override;
   engine::Event<>* DeathOf(engine::GameObject& enemy) override;
   void SetPatrolRadius(engine::GameObject& enemy, float radius) override;
 
+  // Take with the reason on failure instead of a log line (the console's spawn).
+  engine::GameObject* Bring(const std::string& kind, const glm::vec3& position,
+                            const glm::quat& rotation, std::string& error);
+
   int Taken() const { return taken_; }
+  int Built() const { return built_; }
+  // Bodies kept switched off for the next taker.
+  int Free() const;
 
  protected:
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnFrame() override;
 
  private:
+  struct Entry {
+    engine::Ref<engine::GameObject> object;
+    std::string kind;
+    engine::Subscription disable;
+    bool out = true;
+    bool returning = false;
+  };
+  Entry* Reusable(const std::string& kind);
+  Entry* EntryOf(const engine::GameObject& enemy);
+  void ListenForDisable(Entry& entry);
+  void PutAway(Entry& entry);
+
+  std::vector<Entry> entries_;
   int taken_ = 0;
+  int built_ = 0;
+  bool anyReturning_ = false;
 };
 
 }  // namespace Keldara

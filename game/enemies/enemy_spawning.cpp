@@ -12,6 +12,7 @@
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/navigation_service.h"
 #include "game/enemies/enemy_health.h"
+#include "game/enemies/enemy_pool.h"
 #include "game/framework/models_holder.h"
 
 namespace Keldara {
@@ -38,6 +39,23 @@ engine::GameObject* EnemiesRoot(engine::Engine& engine) {
   if (!scene) return nullptr;
   if (engine::GameObject* root = scene->Find(kEnemiesRootName)) return root;
   return scene->CreateObject(kEnemiesRootName);
+}
+
+bool GroundPoint(engine::Engine& engine, const glm::vec3& position, glm::vec3& at,
+                 std::string& error) {
+  at = position;
+  auto* service = engine::navigation::NavigationService::Find(engine);
+  engine::navigation::NavMesh* mesh = service ? service->Mesh() : nullptr;
+  if (!mesh) return true;
+  const auto ground = mesh->NearestPoint(position, kGroundSearch);
+  const glm::vec2 off =
+      ground ? glm::vec2(ground->x - position.x, ground->z - position.z) : glm::vec2(kGroundSearch);
+  if (!ground || glm::length(off) > kMaxShift) {
+    error = "no walkable ground near the point";
+    return false;
+  }
+  at = *ground;
+  return true;
 }
 
 engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
@@ -75,21 +93,10 @@ engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
     error = "\"" + kind + "\" is not an enemy";
     return nullptr;
   }
-  // Stand it on the ground: the nearest point of the navigation mesh below or above the
-  // point asked for, so nothing starts inside a hill or in the air.
   glm::vec3 at = position;
-  if (auto* service = engine::navigation::NavigationService::Find(engine)) {
-    if (engine::navigation::NavMesh* mesh = service->Mesh()) {
-      const auto ground = mesh->NearestPoint(position, kGroundSearch);
-      const glm::vec2 off = ground ? glm::vec2(ground->x - position.x, ground->z - position.z)
-                                   : glm::vec2(kGroundSearch);
-      if (!ground || glm::length(off) > kMaxShift) {
-        engine.ActiveScene()->DestroyImmediate(enemy);
-        error = "no walkable ground near the point";
-        return nullptr;
-      }
-      at = *ground;
-    }
+  if (!GroundPoint(engine, position, at, error)) {
+    engine.ActiveScene()->DestroyImmediate(enemy);
+    return nullptr;
   }
   auto* model = ModelsHolder::Get(&ModelsHolder::enemiesModel);
   const int n = model ? model->NextNumber() : static_cast<int>(root->Children().size());
@@ -99,22 +106,31 @@ engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
   return enemy;
 }
 
+engine::GameObject* BringEnemy(engine::Engine& engine, const std::string& kind,
+                               const glm::vec3& position, std::string& error) {
+  auto* pool = engine.GetServices().Find<EnemyPool>();
+  if (!pool) return SpawnEnemy(engine, kind, position, error);
+  return pool->Bring(kind, position, glm::quat(1, 0, 0, 0), error);
+}
+
+void SetPatrolRadius(engine::GameObject& enemy, float radius) {
+  auto* tree = enemy.GetComponent<engine::behavior::BehaviorTree>();
+  engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
+  if (auto* variable = built ? built->Variables().Find<float>("PatrolRadius") : nullptr) {
+    variable->SetValue(radius);
+  }
+}
+
 void EnemyPlacements::OnStarted() {
   for (const EnemyPlacement& p : enemies) {
     std::string error;
-    engine::GameObject* enemy = SpawnEnemy(GetEngine(), p.kind, p.position, error);
+    engine::GameObject* enemy = BringEnemy(GetEngine(), p.kind, p.position, error);
     if (!enemy) {
       GetEngine().GetLog().Error("EnemyPlacements: " + error);
       continue;
     }
     ++placed;
-    if (p.patrolRadius > 0) {
-      auto* tree = enemy->GetComponent<engine::behavior::BehaviorTree>();
-      engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
-      if (auto* radius = built ? built->Variables().Find<float>("PatrolRadius") : nullptr) {
-        radius->SetValue(p.patrolRadius);
-      }
-    }
+    if (p.patrolRadius > 0) SetPatrolRadius(*enemy, p.patrolRadius);
   }
 }
 

@@ -29,6 +29,19 @@ engine::GameObject* EnemiesRoot(engine::Engine& engine);
 engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
                                const glm::vec3& position, std::string& error);
 
+// The nearest walkable point within a few metres sideways of `position` into `at` (the
+// point itself while there is no navigation mesh); false with `error` when there is none.
+bool GroundPoint(engine::Engine& engine, const glm::vec3& position, glm::vec3& at,
+                 std::string& error);
+
+// An enemy of the kind from the pool when there is one (a body given back is used again),
+// else newly built; null with `error` set as for SpawnEnemy.
+engine::GameObject* BringEnemy(engine::Engine& engine, const std::string& kind,
+                               const glm::vec3& position, std::string& error);
+
+// Sets the tree's "PatrolRadius" when it has one.
+void SetPatrolRadius(engine::GameObject& enemy, float radius);
+
 class EnemyPlacements : public engine::Component {
  public:
   std::vector<EnemyPlacement> enemies;

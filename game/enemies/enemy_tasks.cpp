@@ -17,6 +17,7 @@
 #include "engine/navigation/navigation_service.h"
 #include "engine/physics/physics_world.h"
 #include "game/enemies/enemy_attacks.h"
+#include "game/enemies/enemy_health.h"
 #include "game/enemies/targets.h"
 #include "game/framework/models_holder.h"
 
@@ -264,6 +265,15 @@ class IsStunned final : public bt::Conditional {
 
  private:
   bt::VariableOf<bool>* stuned_ = nullptr;
+};
+
+// Whether the tree's own body has died (its tree then lays it to rest).
+class IsDead final : public bt::Conditional {
+ protected:
+  Status OnUpdate() override {
+    const auto* health = Self() ? Self()->GetComponent<EnemyHealth>() : nullptr;
+    return health && health->IsEmpty() ? Status::Success : Status::Failure;
+  }
 };
 
 // ---- actions ----
@@ -573,6 +583,7 @@ void RegisterEnemyTasks(bt::TaskRegistry& registry) {
   registry.Add<TargetAlive>("TargetAlive");
   registry.Add<TargetNotNull>("TargetNotNull");
   registry.Add<IsStunned>("IsStunned");
+  registry.Add<IsDead>("IsDead");
   registry.Add<FindRunAwayPoint>("FindRunAwayPoint");
   registry.Add<PatrolArea>("PatrolArea");
   registry.Add<MoveToPointInArea>("MoveToPointInArea");

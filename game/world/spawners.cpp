@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/behavior/behavior_tree.h"
 #include "engine/character/island_ground.h"
 #include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
@@ -398,6 +399,33 @@ void EnemiesSpawner::SpawnEnemy() {
     death_ = death->Subscribe([this] { OnEnemyDeath(); });
   }
   pool->SetPatrolRadius(*enemy, patrolRadius);
+  ListenForDisable(*enemy);
+}
+
+void EnemiesSpawner::ListenForDisable(engine::GameObject& enemy) {
+  disable_.Reset();
+  auto* tree = enemy.GetComponent<engine::behavior::BehaviorTree>();
+  engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
+  if (!built) return;
+  try {
+    disable_ = built->OnEvent<engine::Ref<engine::GameObject>>(
+        "Disable", [this](const engine::Ref<engine::GameObject>& object) {
+          EnemyDisableHandler(object.Get());
+        });
+  } catch (const engine::behavior::VariableError&) {
+    // A tree without the event never gives its body back; the pool says so.
+  }
+}
+
+void EnemiesSpawner::EnemyDisableHandler(engine::GameObject* object) {
+  if (!object) return;
+  disable_.Reset();
+  if (object == spawnedEnemy_.Get()) {
+    DespawnEnemy();
+    return;
+  }
+  // The body of an enemy that died: the spawner forgot it then, the pool takes it now.
+  if (auto* pool = GetEngine().GetServices().Find<IEnemyPool>()) pool->Return(*object);
 }
 
 void EnemiesSpawner::OnEnemyDeath() {
@@ -412,6 +440,7 @@ void EnemiesSpawner::OnEnemyDeath() {
 
 void EnemiesSpawner::DespawnEnemy() {
   death_.Reset();
+  disable_.Reset();
   engine::GameObject* enemy = spawnedEnemy_.Get();
   spawnedEnemy_ = {};
   auto* pool = GetEngine().GetServices().Find<IEnemyPool>();

@@ -230,9 +230,13 @@ class EnemiesSpawner : public Spawner {
  private:
   void SpawnEnemy();
   void DespawnEnemy();
+  // The tree of the enemy put out last says it is done with a body (after its death).
+  void ListenForDisable(engine::GameObject& enemy);
+  void EnemyDisableHandler(engine::GameObject* object);
 
   engine::Ref<engine::GameObject> spawnedEnemy_;
   engine::Subscription death_;
+  engine::Subscription disable_;
   double refreshTimer_ = 0;
   bool isInDistance_ = false;
   bool isSpawnedByTimer_ = false;

@@ -6,11 +6,16 @@
 
 #include "app/console/console.h"
 #include "app/session/game_session.h"
+#include "engine/behavior/behavior_tree.h"
 #include "engine/core/scene.h"
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
 #include "engine/inventory/item_pickups.h"
 #include "engine/save/save_system.h"
+#include "game/enemies/enemy_attacks.h"
+#include "game/enemies/enemy_health.h"
+#include "game/enemies/enemy_pool.h"
+#include "game/enemies/status_effects.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/world_objects.h"
 #include "game/inventory/my_inventory.h"
@@ -320,6 +325,45 @@ TEST_F(World, ADestroyableBreaksOnceAndComesBackWhole) {
   EXPECT_TRUE(barrel->IsWaiting());
   game->Advance(barrel->respawnDelaySec + 1);
   EXPECT_TRUE(barrel->IsIntact());
+}
+
+// A dead enemy's body lies a while, goes back to the pool, and the next taker of its kind
+// gets that body again: alive, whole, with no loot, no memory of its target and no frost.
+TEST_F(World, ABodyGoesBackToThePoolAndComesOutAgainWhole) {
+  auto* pool = game->GetEngine().GetServices().Find<EnemyPool>();
+  ASSERT_NE(pool, nullptr);
+  const int built = pool->Built();
+  engine::GameObject* wolf = pool->Take("Wolf", {50, 17, -31}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(wolf, nullptr);
+  EXPECT_EQ(pool->Built(), built + 1);
+  auto* tree = wolf->GetComponent<engine::behavior::BehaviorTree>()->FindTree();
+  ASSERT_NE(tree, nullptr);
+  engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
+  tree->Variables().SetValue("TargetObject", player->Handle());
+  wolf->AddComponent<FrostSlowDown>()->StartSlowDown(0.5F, 1000);
+  auto* speed = wolf->GetComponent<EnemyRunSpeedModificator>();
+  EXPECT_EQ(speed->MultiplierCount(), 1);
+
+  Run("kill " + wolf->Path());
+  auto* registry = game->GetEngine().GetServices().Find<inv::InventoryRegistry>();
+  FindInventory(*wolf)->MainCollection().AddItem(*registry->FindDefinition("RawMeat"), 2);
+  game->Advance(60);
+  EXPECT_TRUE(wolf->ActiveSelf()) << "the body lies for a while";
+  game->Advance(31);
+  EXPECT_FALSE(wolf->ActiveSelf()) << "then it is back in the pool";
+  EXPECT_EQ(pool->Free(), 1);
+
+  EXPECT_EQ(pool->Take("Wolf", {52, 17, -31}, glm::quat(1, 0, 0, 0)), wolf);
+  EXPECT_EQ(pool->Built(), built + 1);
+  EXPECT_EQ(pool->Free(), 0);
+  EXPECT_TRUE(wolf->GetComponent<EnemyHealth>()->IsFull());
+  EXPECT_FALSE(wolf->GetComponent<EnemyBody>()->Dead());
+  EXPECT_EQ(FindInventory(*wolf)->MainCollection().StackCount(), 0U);
+  EXPECT_FALSE(tree->Variables().Value<engine::Ref<engine::GameObject>>("TargetObject"));
+  EXPECT_EQ(speed->MultiplierCount(), 0);
+  EXPECT_NEAR(wolf->GetTransform().Position().x, 52, 1.0F);
+  game->Frames(2);
+  EXPECT_NE(wolf->GetComponent<engine::behavior::BehaviorTree>()->RunningTaskName(), "BodyLies");
 }
 
 }  // namespace

@@ -52,6 +52,18 @@ TEST_F(Variables, EachKindReadsItsValueFromContentAndShowsIt) {
   EXPECT_EQ(tree->Dump()["variables"],
             engine::behavior::Json::parse(R"({"Range": 2.5, "Count": -3, "Stuned": true,
               "Home": [1, 2, 3], "TargetObject": null, "Prey": 0, "Unset": 0})"));
+
+  // What play wrote goes back to the content's values on a reset.
+  const engine::behavior::Json built = tree->Dump()["variables"];
+  auto& w = tree->Variables();
+  w.SetValue("Range", 9.0F);
+  w.SetValue("Stuned", false);
+  w.SetValue("Home", glm::vec3(7));
+  w.SetValue("Prey", Quarry{4});
+  w.SetValue("Unset", 1.0F);
+  ASSERT_NE(tree->Dump()["variables"], built);
+  tree->ResetVariables();
+  EXPECT_EQ(tree->Dump()["variables"], built);
 }
 
 TEST_F(Variables, CodeNamingAMissingVariableOrAnotherKindIsToldWhich) {
