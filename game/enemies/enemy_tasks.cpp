@@ -269,11 +269,16 @@ class IsStunned final : public bt::Conditional {
 
 // Whether the tree's own body has died (its tree then lays it to rest).
 class IsDead final : public bt::Conditional {
+ public:
+  void OnTreeStart() override { health_ = Self() ? Self()->GetComponent<EnemyHealth>() : nullptr; }
+
  protected:
   Status OnUpdate() override {
-    const auto* health = Self() ? Self()->GetComponent<EnemyHealth>() : nullptr;
-    return health && health->IsEmpty() ? Status::Success : Status::Failure;
+    return health_ && health_->IsEmpty() ? Status::Success : Status::Failure;
   }
+
+ private:
+  const EnemyHealth* health_ = nullptr;  // on the tree's own object, which outlives the tree
 };
 
 // ---- actions ----
