@@ -2,6 +2,11 @@
 // The looks of world objects by kind, read from content/world/kinds.json: each kind is a
 // handful of simple shapes with their colours, plus the terrain's colours and the outline
 // palette.
+//
+// A look is authored in its object's own space: Y up, and its front (a creature's head, an
+// arrow's tip) toward -Z, the engine's forward (`Transform::Forward`), which walking agents,
+// attacks facing their target and flying projectiles turn toward. Objects that stand still
+// (trees, chests, buildings) keep whatever placement their colliders expect.
 
 #include <glm/glm.hpp>
 

@@ -44,6 +44,8 @@ void AddVisual(const engine::Visual& v, RenderWorld& out) {
   glm::mat4 m = object.GetTransform().WorldMatrix();
   if (v.offset != glm::vec3(0.0F)) m = glm::translate(m, v.offset);
   if (v.tiltDegrees != 0) m = glm::rotate(m, glm::radians(v.tiltDegrees), glm::vec3(0, 0, 1));
+  // About +X a positive angle lifts -Z, the front, so a dip is the negative turn.
+  if (v.pitchDegrees != 0) m = glm::rotate(m, glm::radians(-v.pitchDegrees), glm::vec3(1, 0, 0));
   m = glm::scale(m, glm::vec3(v.scale));
   RenderObject r{v.kind, m, v.outlined, v.outlineColor, v.tint};
   if (!v.firstPerson) {

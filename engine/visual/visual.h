@@ -23,11 +23,15 @@ struct VisualData {
   // taken relative to the camera object it hangs below, or as camera space when there is
   // none.
   bool firstPerson = false;
-  // What game code animates on top of the transform (a creature's bob, lunge and fall, a
-  // flash): a shift in the object's own axes, a tilt about its own forward axis in degrees,
-  // and a colour the look is blended toward by `tint.a` (0: none).
+  // What game code animates on top of the transform (a creature's bob, swing and fall, a
+  // flash), all in the object's own axes (its front is -Z, the engine's forward): a shift, a
+  // roll about its forward axis in degrees (positive tips its top toward its left, -X), a
+  // pitch about its side axis in degrees (positive dips its front down), and a colour the
+  // look is blended toward by `tint.a` (0: none). The roll and pitch turn about the object's
+  // origin, its feet; the roll is applied outside the pitch.
   glm::vec3 offset{0.0F};
   float tiltDegrees = 0;
+  float pitchDegrees = 0;
   glm::vec4 tint{1.0F, 1.0F, 1.0F, 0.0F};
 };
 

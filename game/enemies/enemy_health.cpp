@@ -59,6 +59,22 @@ void DamageMediator::SetActive(bool active) {
   for (auto* collider : Object().GetComponents<engine::physics::Collider>()) {
     collider->SetEnabled(active);
   }
+  if (!active) onDeactivate.Invoke(this);
+}
+
+int DamageMediator::GetColor() {
+  const EnemyDamageable* enemy = owner.Get();
+  return enemy ? enemy->outlineColor : 0;
+}
+
+const std::vector<engine::Visual*>& DamageMediator::GetRenderers() {
+  EnemyDamageable* enemy = owner.Get();
+  return enemy ? enemy->GetRenderers() : noRenderers;
+}
+
+void DamageMediator::SetOwner(EnemyDamageable* enemy) {
+  if (!enemy) onDeactivate.Invoke(this);  // while the renderers are still known
+  owner = enemy ? enemy->Handle<EnemyDamageable>() : engine::Ref<EnemyDamageable>();
 }
 
 // ---- EnemyDamageable ----
@@ -82,6 +98,7 @@ void EnemyDamageable::OnEnabled() {
   CollectBelow(Object(), renderers);
   mediatorHits.Clear();
   for (DamageMediator* m : damageMediators) {
+    m->SetOwner(this);
     mediatorHits +=
         m->OnTakeDamage.Subscribe([this](const DamageInfo& info) { OnMediatorTakeDamage(info); });
   }
@@ -89,6 +106,10 @@ void EnemyDamageable::OnEnabled() {
 
 void EnemyDamageable::OnDisabled() {
   mediatorHits.Clear();
+  // Looked up afresh: a body being destroyed has let go of its children already.
+  std::vector<DamageMediator*> mediators;
+  CollectBelow(Object(), mediators);
+  for (DamageMediator* m : mediators) m->SetOwner(nullptr);
   onDeactivate.Invoke(this);
 }
 

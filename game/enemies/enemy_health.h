@@ -82,13 +82,31 @@ class EnemyHealth : public engine::Component, public IHealth {
   engine::Event<> onDeath;
 };
 
-// A hit box: a collider on a body part that passes the hits it takes to its enemy.
-class DamageMediator : public engine::Component, public IDamageable {
+class EnemyDamageable;
+
+// A hit box: a collider on a body part that passes the hits it takes to its enemy. It is
+// what the player's aim meets, so it also stands for its enemy's outline: its enemy's
+// colour and renderers, while the enemy owns it.
+class DamageMediator : public engine::Component, public IDamageable, public IOutlineTarget {
  public:
   void DoDamage(const DamageInfo& info) override { OnTakeDamage.Invoke(info); }
   engine::Event<const DamageInfo&> OnTakeDamage;
-  // Switches the hit box's collider on or off.
+  // Switches the hit box's collider on or off; off, it is no longer outlined.
   void SetActive(bool active);
+
+  int GetColor() override;
+  const std::vector<engine::Visual*>& GetRenderers() override;
+  engine::Event<IOutlineTarget*>& OnDeactivate() override { return onDeactivate; }
+  // Set by the enemy that collects it; null takes its outline off first.
+  void SetOwner(EnemyDamageable* enemy);
+
+ protected:
+  void OnDisabled() override { onDeactivate.Invoke(this); }
+
+ private:
+  engine::Ref<EnemyDamageable> owner;
+  std::vector<engine::Visual*> noRenderers;
+  engine::Event<IOutlineTarget*> onDeactivate;
 };
 
 class EnemyDamageable : public engine::Component, public IDamageable, public IOutlineTarget {

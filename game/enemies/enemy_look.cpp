@@ -3,24 +3,81 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animator.h"
 #include "engine/core/clock.h"
 #include "engine/visual/visual.h"
 #include "game/enemies/ai_glue.h"
 #include "game/enemies/enemy_attacks.h"
 #include "game/enemies/enemy_health.h"
 #include "game/enemies/status_effects.h"
+#include "game/enemies/targets.h"
 
 namespace Keldara {
 
 namespace {
 
-constexpr float kSwingSeconds = 0.25F;
+constexpr float kLookPi = 3.1415926F;
+constexpr float kReleaseSeconds = 0.3F;
+constexpr float kWindupSeconds = 0.4F;  // to the full draw, about the attack clips' impact
 constexpr float kFlashSeconds = 0.15F;
+
+float EaseSwing(float t) {
+  t = std::clamp(t, 0.0F, 1.0F);
+  return t * t * (3.0F - 2.0F * t);
+}
+
+SwingStyle StyleOf(const EnemyAttackBase* attack) {
+  if (dynamic_cast<const EnemyArcherAttack*>(attack)) return SwingStyle::Draw;
+  if (dynamic_cast<const EnemyMagicAttack*>(attack)) return SwingStyle::Cast;
+  return SwingStyle::Strike;
+}
 
 }  // namespace
 
+BodyPose SwingPose(SwingStyle style, float windup, float release) {
+  windup = EaseSwing(windup);
+  release = std::clamp(release, 0.0F, 1.0F);
+  // After the impact the wind-up lets go quickly while the follow-through rises and settles.
+  const float held = release > 0 ? windup * std::max(0.0F, 1.0F - release * 3.0F) : windup;
+  const float follow = std::sin(release * kLookPi);
+  BodyPose pose;
+  switch (style) {
+    case SwingStyle::Strike:  // rears up, then bites or strikes forward
+      pose.pitch = -10.0F * held + 22.0F * follow;
+      pose.forward = -0.08F * held + 0.3F * follow;
+      break;
+    case SwingStyle::Draw:  // leans back with the bow drawn, rocks forward as it lets go
+      pose.pitch = -14.0F * held + 5.0F * follow;
+      pose.forward = -0.06F * held - 0.04F * follow;
+      break;
+    case SwingStyle::Cast:  // rises with its head back, then thrusts the spell out
+      pose.rise = 0.25F * windup * (1.0F - release);
+      pose.pitch = -8.0F * held + 14.0F * follow;
+      pose.forward = 0.1F * follow;
+      break;
+  }
+  return pose;
+}
+
 EnemyLook::EnemyLook() {
   ReceiveSteps(engine::kFrameStep);
+}
+
+void EnemyLook::OnEnabled() {
+  style = StyleOf(Object().GetComponent<EnemyAttackBase>());
+}
+
+float EnemyLook::Windup(float dt) {
+  const auto* animator = FindBelow<engine::animation::Animator>(Object());
+  const bool attacking = animator && animator->IsInState("Attack");
+  if (!attacking) {
+    struck = false;
+    // A wind-up cut short (the target gone) eases back instead of snapping.
+    windup = std::max(0.0F, windup - dt / kWindupSeconds);
+    return windup;
+  }
+  if (!struck) windup = std::clamp(animator->StateTime() / kWindupSeconds, windup, 1.0F);
+  return windup;
 }
 
 void EnemyLook::OnFrame() {
@@ -30,23 +87,30 @@ void EnemyLook::OnFrame() {
   const auto* body = Object().GetComponent<EnemyBody>();
   const auto* moving = Object().GetComponent<MoveSpeedAnimation>();
   const float speed = moving ? moving->Speed() : 0.0F;
-  phase = std::fmod(phase + speed * dt * 4.0F, 6.2831853F);
+  phase = std::fmod(phase + speed * dt * 4.0F, 2.0F * kLookPi);
 
   if (const auto* attack = Object().GetComponent<EnemyAttackBase>()) {
     if (attack->Strikes() != strikesSeen) {
       strikesSeen = attack->Strikes();
-      swing = kSwingSeconds;
+      struck = true;
+      releaseLeft = kReleaseSeconds;
     }
   }
-  swing = std::max(0.0F, swing - dt);
+  releaseLeft = std::max(0.0F, releaseLeft - dt);
+  const float held = Windup(dt);
+  if (releaseLeft == 0 && struck) windup = 0;  // the follow-through has run out
+  const float release = releaseLeft > 0 ? 1.0F - releaseLeft / kReleaseSeconds : 0.0F;
+  const BodyPose pose = SwingPose(style, held, release);
 
-  glm::vec3 offset{0.0F};
-  offset.y = bobHeight * std::min(speed / 2.0F, 1.5F) * std::abs(std::sin(phase));
-  offset.z = -0.3F * std::sin(swing / kSwingSeconds * 3.1415926F);  // forward is -Z
-  float tilt = 0;
+  glm::vec3 offset{0.0F, pose.rise, -pose.forward};
+  offset.y += bobHeight * std::min(speed / 2.0F, 1.5F) * std::abs(std::sin(phase));
+  float pitch = pose.pitch;
+  float roll = 0;
   if (body && body->Dead()) {
+    // Onto its side about its own forward axis, whichever way it faces.
     const float t = std::clamp(body->SinceDeath() / fallSeconds, 0.0F, 1.0F);
-    tilt = 90.0F * t * t;
+    roll = 90.0F * t * t;
+    pitch = 0;
     offset = {0, -0.1F * t, 0};
   }
   glm::vec4 tint{1.0F, 1.0F, 1.0F, 0.0F};
@@ -59,7 +123,8 @@ void EnemyLook::OnFrame() {
   }
   if (body && !body->Dead() && body->SinceHit() < kFlashSeconds) tint = {1.0F, 0.2F, 0.2F, 0.7F};
   visual->offset = offset;
-  visual->tiltDegrees = tilt;
+  visual->tiltDegrees = roll;
+  visual->pitchDegrees = pitch;
   visual->tint = tint;
 }
 

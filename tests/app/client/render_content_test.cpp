@@ -30,6 +30,23 @@ TEST(RenderContentTest, EveryKindTheIslandPlacesHasALook) {
   EXPECT_EQ(kinds.Find("no such kind"), nullptr);
 }
 
+TEST(RenderContentTest, CreaturesAndProjectilesFaceTheEnginesForward) {
+  // Their bodies turn -Z toward where they walk, strike or fly, so that is where a look's
+  // front (head, snout, eyes, tip) has to be: the bulk of what sits off the middle, weighed
+  // by size, lies toward -Z.
+  const KindCatalog kinds = KindCatalog::Load(kWorld + "kinds.json");
+  for (const char* kind : {"wolf", "boar", "rabbit", "panther", "goblin", "skeleton", "troll",
+                           "turtle", "crab", "crocodile", "arrow", "fireball"}) {
+    const Keldara::Render::KindRecipe* recipe = kinds.Find(kind);
+    ASSERT_NE(recipe, nullptr) << kind;
+    float lean = 0;
+    for (const Keldara::Render::ShapePart& part : recipe->parts) {
+      lean += part.at.z * part.size.x * part.size.y * part.size.z;
+    }
+    EXPECT_LT(lean, 0) << kind;
+  }
+}
+
 TEST(RenderContentTest, ReadsAKindWithItsParts) {
   const KindCatalog kinds = KindCatalog::Parse(nlohmann::json::parse(R"({
     "outlineColors": ["#ff0000", "#00ff00"],

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 
 #include "app/render/frustum.h"
 #include "app/render/renderer.h"
@@ -54,6 +57,41 @@ TEST_F(RenderWorldTest, TakesWhatIsActiveAndEnabled) {
   EXPECT_EQ(world.objects[1].outlineColor, 2);
   EXPECT_FALSE(world.hasCamera);
   EXPECT_FALSE(world.hasSky);
+}
+
+TEST_F(RenderWorldTest, SwingAndFallTurnAboutTheBodysOwnAxesWhicheverWayItFaces) {
+  // A body facing +X (its -Z turned there), a metre off the origin.
+  engine::GameObject* body = Visual("wolf", {1, 0, 0});
+  body->GetTransform().SetRotation(glm::quatLookAt(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)));
+  auto* look = body->GetComponent<engine::Visual>();
+  look->scale = 1;
+  const glm::vec4 front{0, 0, -1, 1};
+  const glm::vec4 top{0, 1, 0, 1};
+  struct Case {
+    float pitch;
+    float tilt;
+    glm::vec3 front;  // where its front point and top point end up in the world
+    glm::vec3 top;
+  };
+  const float h = std::sqrt(0.5F);
+  const Case cases[] = {
+      {0, 0, {2, 0, 0}, {1, 1, 0}},
+      {45, 0, {1 + h, -h, 0}, {1 + h, h, 0}},  // dips its front, leans forward
+      {-45, 0, {1 + h, h, 0}, {1 - h, h, 0}},  // leans back
+      {0, 90, {2, 0, 0}, {1, 0, -1}},          // onto its left side; the front stays
+  };
+  for (const Case& c : cases) {
+    look->pitchDegrees = c.pitch;
+    look->tiltDegrees = c.tilt;
+    RenderWorld world;
+    GatherScene(*scene_, world);
+    ASSERT_EQ(world.objects.size(), 1U);
+    const glm::mat4& m = world.objects[0].transform;
+    const glm::vec3 f = m * front;
+    const glm::vec3 t = m * top;
+    EXPECT_NEAR(glm::distance(f, c.front), 0, 1e-5F) << c.pitch << " " << c.tilt;
+    EXPECT_NEAR(glm::distance(t, c.top), 0, 1e-5F) << c.pitch << " " << c.tilt;
+  }
 }
 
 TEST_F(RenderWorldTest, ViewSkySurfacesAndTheHeldItemComeFromTheScene) {

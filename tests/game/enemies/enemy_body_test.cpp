@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/visual/visual.h"
 #include "game/enemies/enemy_health.h"
 #include "game/enemies/status_effects.h"
 #include "game/enemies/targets.h"
+#include "game/world/outline.h"
 #include "tests/game/enemies/enemies_fixture.h"
 
 namespace Keldara::Testing {
@@ -51,6 +53,43 @@ TEST_F(EnemyBodyTest, AKillingHitRaisesEveryEventInOrderAndPlaysNoHitSound) {
   order.clear();
   damageable->DoDamage(DamageInfo(10, {}, true));  // the dead take nothing
   EXPECT_TRUE(order.empty());
+}
+
+TEST_F(EnemyBodyTest, AnAimedHitBoxOutlinesItsEnemysBodyUntilItGoes) {
+  holder->outlineModel = AddModel<Models::OutlineModel>("OutlineModel");
+  auto* outlines =
+      scene->CreateObject("OutlineController")->AddComponent<Controllers::OutlineController>();
+  engine::GameObject* wolf = scene->CreateObject("Wolf");
+  wolf->SetActive(false);
+  auto* look = wolf->AddComponent<engine::Visual>(engine::VisualData{"wolf"});
+  wolf->AddComponent<EnemyHealth>();
+  wolf->AddComponent<TargetEnemy>()->groupID = GroupID::Wolves;
+  wolf->AddComponent<EnemyDamageable>()->outlineColor = 3;
+  auto* hitBox = scene->CreateObject("HitBox", wolf)->AddComponent<DamageMediator>();
+  wolf->SetActive(true);
+
+  // What the aim meets is the hit box; the outline is its enemy's.
+  IOutlineTarget* aimed = hitBox->Object().GetComponent<IOutlineTarget>();
+  ASSERT_EQ(aimed, hitBox);
+  holder->outlineModel->AddOutline(aimed);
+  EXPECT_TRUE(look->outlined);
+  EXPECT_EQ(look->outlineColor, 3);
+  holder->outlineModel->RemoveOutline(aimed);
+  EXPECT_FALSE(look->outlined);
+
+  // Dying switches the hit boxes off, which takes the outline off too.
+  holder->outlineModel->AddOutline(aimed);
+  wolf->GetComponent<EnemyHealth>()->SetHealth(0);
+  wolf->GetComponent<EnemyDamageable>()->SetMediatorsActive(false);
+  EXPECT_FALSE(look->outlined);
+  EXPECT_EQ(outlines->OutlinedCount(), 0U);
+
+  // So does the body going away.
+  holder->outlineModel->AddOutline(aimed);
+  EXPECT_TRUE(look->outlined);
+  wolf->SetActive(false);
+  EXPECT_FALSE(look->outlined);
+  EXPECT_EQ(outlines->OutlinedCount(), 0U);
 }
 
 TEST_F(EnemyBodyTest, ArmourAndHealthEdges) {

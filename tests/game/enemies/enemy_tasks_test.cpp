@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <string>
 
 #include "engine/behavior/behavior_tree.h"
@@ -122,6 +124,35 @@ TEST_F(EnemyTasksTest, ATreeLackingStunedIsRefusedWithItsPlace) {
     EXPECT_NE(what.find("/root/children/0"), std::string::npos) << what;
     EXPECT_NE(what.find("Stuned"), std::string::npos) << what;
   }
+}
+
+TEST_F(EnemyTasksTest, ABodyTurnsItsFrontTheWayItWalksAndTowardWhatItStrikes) {
+  // The front is the engine's forward, -Z of the body, which its look is drawn toward.
+  const glm::vec3 ways[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0.6F, 0, 0.8F}};
+  for (const glm::vec3& way : ways) {
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom);
+    // Starting turned away, so the turn has to happen.
+    wolf->GetTransform().SetRotation(glm::quatLookAt(-way, glm::vec3(0, 1, 0)));
+    ASSERT_TRUE(wolf->GetComponent<AgentMover>()->SetDestination(kInRoom + way * 8.0F));
+    Seconds(1.5);
+    const glm::vec3 front = wolf->GetTransform().Forward();
+    EXPECT_GT(glm::dot(front, way), 0.97F) << way.x << " " << way.z;
+    EXPECT_GT(glm::dot(wolf->GetTransform().Position() - kInRoom, way), 1.0F);
+    scene->DestroyImmediate(wolf);
+  }
+
+  AddTree("strike", R"({"variables": {"TargetObject": {"type": "object"},
+      "AttackRange": {"type": "float", "value": 3}},
+      "root": {"task": "AttackTarget", "duration": 100}})");
+  engine::GameObject* wolf = Enemy("Striker", GroupID::Wolves, kInRoom, "strike");
+  engine::GameObject* prey = scene->CreateObject("Prey");
+  prey->GetTransform().SetPosition(kInRoom + glm::vec3(2, 0, 0));
+  Vars(wolf).SetValue("TargetObject", prey->Handle());
+  Seconds(0.05);
+  EXPECT_GT(wolf->GetTransform().Forward().x, 0.99F);
+  prey->GetTransform().SetPosition(kInRoom + glm::vec3(0, 0, 2));  // it keeps turning to it
+  Seconds(0.05);
+  EXPECT_GT(wolf->GetTransform().Forward().z, 0.99F);
 }
 
 TEST_F(EnemyTasksTest, AHurtWolfCallsItsFriendsNearbyOnly) {
