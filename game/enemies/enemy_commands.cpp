@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "game/enemies/enemy_health.h"
 #include "game/enemies/enemy_spawning.h"
+#include "game/enemies/status_effects.h"
 #include "game/enemies/targets.h"
 
 namespace Keldara {
@@ -37,6 +38,19 @@ engine::GameObject* FindEnemy(engine::Engine& engine, const std::string& id) {
   return o && o->ActiveInHierarchy() && o->GetComponent<EnemyDamageable>() ? o : nullptr;
 }
 
+// The spells' effects on the enemy now ("burning", "frost", "stunned"); listed only when
+// there are any.
+Json EffectsJson(const engine::GameObject& enemy) {
+  Json effects = Json::array();
+  const auto* burn = enemy.GetComponent<BurnDamage>();
+  const auto* frost = enemy.GetComponent<FrostSlowDown>();
+  const auto* stun = enemy.GetComponent<Stun>();
+  if (burn && burn->IsBurning()) effects.push_back("burning");
+  if (frost && frost->IsRunning()) effects.push_back("frost");
+  if (stun && stun->IsRunning()) effects.push_back("stunned");
+  return effects;
+}
+
 Json EnemyJson(engine::GameObject& enemy) {
   auto* health = enemy.GetComponent<EnemyHealth>();
   auto* target = enemy.GetComponent<TargetEnemy>();
@@ -47,12 +61,14 @@ Json EnemyJson(engine::GameObject& enemy) {
       if (engine::GameObject* t = v->Value().Get()) targetJson = t->Path();
     }
   }
-  return Json{{"id", enemy.Path()},
-              {"kind", target ? Json(engine::EnumName(target->targetID)) : Json()},
-              {"health", health ? Centimetres(health->Health()) : 0.0},
-              {"position", PositionJson(enemy.GetTransform().Position())},
-              {"target", targetJson},
-              {"task", tree ? tree->RunningTaskName() : std::string()}};
+  Json out{{"id", enemy.Path()},
+           {"kind", target ? Json(engine::EnumName(target->targetID)) : Json()},
+           {"health", health ? Centimetres(health->Health()) : 0.0},
+           {"position", PositionJson(enemy.GetTransform().Position())},
+           {"target", targetJson},
+           {"task", tree ? tree->RunningTaskName() : std::string()}};
+  if (Json effects = EffectsJson(enemy); !effects.empty()) out["effects"] = std::move(effects);
+  return out;
 }
 
 CommandReply Spawn(engine::Engine& engine, const engine::ConsoleCommands::Args& args) {

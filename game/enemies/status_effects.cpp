@@ -3,6 +3,7 @@
 #include "engine/behavior/behavior_tree.h"
 #include "engine/core/engine.h"
 #include "game/enemies/enemy_attacks.h"
+#include "game/enemies/enemy_health.h"
 #include "game/items/projectile.h"
 
 namespace Keldara {
@@ -107,12 +108,26 @@ void Stun::FinishStun() {
 
 // ---- the carriers ----
 
+namespace {
+
+// A hit box passes its hits to its enemy: the effect belongs on the enemy's own object,
+// where its body shows it and its next hit box finds it.
+engine::GameObject& EffectHost(engine::GameObject& struck) {
+  if (!struck.GetComponent<DamageMediator>()) return struck;
+  for (engine::GameObject* o = struck.Parent(); o; o = o->Parent()) {
+    if (o->GetComponent<EnemyDamageable>()) return *o;
+  }
+  return struck;
+}
+
+}  // namespace
+
 void ProjectileEffect::OnEnabled() {
   auto* projectile = Object().GetComponent<Projectile>();
   if (!projectile) return;
   hit_ = projectile->OnDamagebleCollision.Subscribe(
       [this](engine::GameObject* target, const DamageInfo& info) {
-        if (target) Apply(*target, info);
+        if (target) Apply(EffectHost(*target), info);
       });
 }
 
