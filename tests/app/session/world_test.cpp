@@ -366,5 +366,35 @@ TEST_F(World, ABodyGoesBackToThePoolAndComesOutAgainWhole) {
   EXPECT_NE(wolf->GetComponent<engine::behavior::BehaviorTree>()->RunningTaskName(), "BodyLies");
 }
 
+// A wolf struck from afar calls its pack: the friend beside it, which saw nothing, takes the
+// attacker as its target too, and both run at the player.
+TEST_F(World, AWolfStruckFromAfarBringsItsFriendAlong) {
+  auto* pool = game->GetEngine().GetServices().Find<EnemyPool>();
+  ASSERT_NE(pool, nullptr);
+  engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
+  const glm::vec3 home = player->GetTransform().Position();
+  engine::GameObject* struck = pool->Take("Wolf", home + glm::vec3(0, 0, -25), {1, 0, 0, 0});
+  engine::GameObject* friendly = pool->Take("Wolf", home + glm::vec3(3, 0, -27), {1, 0, 0, 0});
+  ASSERT_TRUE(struck && friendly);
+  const auto targetOf = [](engine::GameObject* wolf) {
+    auto* tree = wolf->GetComponent<engine::behavior::BehaviorTree>()->FindTree();
+    return tree->Variables().Value<engine::Ref<engine::GameObject>>("TargetObject").Get();
+  };
+  const auto distance = [player](engine::GameObject* wolf) {
+    return glm::distance(wolf->GetTransform().Position(), player->GetTransform().Position());
+  };
+  game->Frames(2);
+  ASSERT_EQ(targetOf(friendly), nullptr) << "the player is beyond what a wolf sees";
+
+  struck->GetComponent<EnemyDamageable>()->DoDamage(DamageInfo(5, TargetRef(FindTarget(*player))));
+  const float before = distance(friendly);
+  game->Advance(2);
+  for (engine::GameObject* wolf : {struck, friendly}) {
+    SCOPED_TRACE(wolf->Name());
+    EXPECT_EQ(targetOf(wolf), player);
+    EXPECT_LT(distance(wolf), before - 4) << "it runs at the player";
+  }
+}
+
 }  // namespace
 }  // namespace Keldara
