@@ -43,20 +43,25 @@ function(keldara_library name)
   keldara_options(${name})
 endfunction()
 
-# keldara_test(NAME SOURCES... DEPS libs... [LONG]): one GoogleTest executable registered with
-# CTest. LONG marks tests that play the whole shipped world for minutes of game time: the
-# sanitizer run leaves them to the normal run (label "long").
+# keldara_test(NAME SOURCES... DEPS libs... [LONG] [XSERVER]): one GoogleTest executable
+# registered with CTest. LONG marks tests that play the whole shipped world for minutes of
+# game time: the sanitizer run leaves them to the normal run (label "long"). XSERVER marks
+# tests that start a virtual X server: they take turns, since servers started side by side
+# may pick the same display number.
 function(keldara_test name)
-  cmake_parse_arguments(ARG "LONG" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "LONG;XSERVER" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KELDARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   keldara_options(${name})
+  set(properties TIMEOUT 120)
   if(ARG_LONG)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS long)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    set(properties TIMEOUT 300 LABELS long)
   endif()
+  if(ARG_XSERVER)
+    list(APPEND properties RESOURCE_LOCK xserver)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # keldara_bench(NAME SOURCES... DEPS libs...)

@@ -29,16 +29,17 @@ void EnemyPool::OnDisabled() {
 engine::GameObject* EnemyPool::Take(const std::string& poolName, const glm::vec3& position,
                                     const glm::quat& rotation) {
   std::string error;
-  engine::GameObject* enemy = Bring(poolName, position, rotation, error);
+  engine::GameObject* enemy = Bring(poolName, position, rotation, error, kSpawnerShift);
   if (!enemy) GetEngine().GetLog().Error("EnemyPool: " + error);
   return enemy;
 }
 
 engine::GameObject* EnemyPool::Bring(const std::string& kind, const glm::vec3& position,
-                                     const glm::quat& rotation, std::string& error) {
+                                     const glm::quat& rotation, std::string& error,
+                                     float maxShift) {
   if (Entry* entry = Reusable(kind)) {
     glm::vec3 at;
-    if (!GroundPoint(GetEngine(), position, at, error)) return nullptr;
+    if (!GroundPoint(GetEngine(), position, at, error, maxShift)) return nullptr;
     engine::GameObject& enemy = *entry->object.Get();
     enemy.GetTransform().SetPosition(at);
     enemy.GetTransform().SetRotation(rotation);
@@ -48,7 +49,7 @@ engine::GameObject* EnemyPool::Bring(const std::string& kind, const glm::vec3& p
     ++taken_;
     return &enemy;
   }
-  engine::GameObject* enemy = SpawnEnemy(GetEngine(), kind, position, error);
+  engine::GameObject* enemy = SpawnEnemy(GetEngine(), kind, position, error, maxShift);
   if (!enemy) return nullptr;
   enemy->GetTransform().SetRotation(rotation);
   entries_.push_back(Entry{enemy->Handle(), kind, {}, true, false});
@@ -59,11 +60,15 @@ engine::GameObject* EnemyPool::Bring(const std::string& kind, const glm::vec3& p
 }
 
 EnemyPool::Entry* EnemyPool::Reusable(const std::string& kind) {
+  Entry* last = nullptr;  // the body given back last, whose memory is warmest
   for (Entry& e : entries_) {
     engine::GameObject* o = e.object.Get();
-    if (!e.out && e.kind == kind && o && !o->IsPendingDestroy()) return &e;
+    if (!e.out && e.kind == kind && o && !o->IsPendingDestroy() &&
+        (!last || e.freedAt > last->freedAt)) {
+      last = &e;
+    }
   }
-  return nullptr;
+  return last;
 }
 
 EnemyPool::Entry* EnemyPool::EntryOf(const engine::GameObject& enemy) {
@@ -114,6 +119,7 @@ void EnemyPool::OnFrame() {
 void EnemyPool::PutAway(Entry& entry) {
   entry.returning = false;
   entry.out = false;
+  entry.freedAt = ++returns_;
   engine::GameObject* enemy = entry.object.Get();
   if (!enemy) return;
   if (auto* activator = enemy->GetComponent<EnemyActivator>()) activator->Deactivate();

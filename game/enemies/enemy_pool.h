@@ -7,11 +7,13 @@
 // frame, never inside the tree or event that asked. While switched on it is the engine's
 // IEnemyPool.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "game/enemies/enemy_spawning.h"
 #include "game/world/spawners.h"
 
 namespace Keldara {
@@ -26,9 +28,15 @@ class EnemyPool final : public engine::Component, public IEnemyPool {
   engine::Event<>* DeathOf(engine::GameObject& enemy) override;
   void SetPatrolRadius(engine::GameObject& enemy, float radius) override;
 
-  // Take with the reason on failure instead of a log line (the console's spawn).
+  // Take with the reason on failure instead of a log line (the console's spawn), standing
+  // the enemy no more than `maxShift` metres sideways from the point.
   engine::GameObject* Bring(const std::string& kind, const glm::vec3& position,
-                            const glm::quat& rotation, std::string& error);
+                            const glm::quat& rotation, std::string& error,
+                            float maxShift = kSpawnShift);
+
+  // A spawner's post may be on a rock or a steep bank: its enemy stands where the ground
+  // can be walked within this many metres.
+  static constexpr float kSpawnerShift = 15;
 
   int Taken() const { return taken_; }
   int Built() const { return built_; }
@@ -47,6 +55,7 @@ class EnemyPool final : public engine::Component, public IEnemyPool {
     engine::Subscription disable;
     bool out = true;
     bool returning = false;
+    std::uint64_t freedAt = 0;  // the pool's count of bodies put away when this one was
   };
   Entry* Reusable(const std::string& kind);
   Entry* EntryOf(const engine::GameObject& enemy);
@@ -56,6 +65,7 @@ class EnemyPool final : public engine::Component, public IEnemyPool {
   std::vector<Entry> entries_;
   int taken_ = 0;
   int built_ = 0;
+  std::uint64_t returns_ = 0;
   bool anyReturning_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "game/enemies/enemy_spawning.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -21,7 +22,12 @@ namespace {
 
 constexpr const char* kEnemiesRootName = "Enemies";
 constexpr float kGroundSearch = 60;  // metres up and down
-constexpr float kMaxShift = 4;       // metres sideways
+
+std::string Coordinates(const glm::vec3& p) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f, %.1f, %.1f", double(p.x), double(p.y), double(p.z));
+  return text;
+}
 
 bool ValidKind(const std::string& kind) {
   if (kind.empty() || kind.size() > 64) return false;
@@ -42,7 +48,7 @@ engine::GameObject* EnemiesRoot(engine::Engine& engine) {
 }
 
 bool GroundPoint(engine::Engine& engine, const glm::vec3& position, glm::vec3& at,
-                 std::string& error) {
+                 std::string& error, float maxShift) {
   at = position;
   auto* service = engine::navigation::NavigationService::Find(engine);
   engine::navigation::NavMesh* mesh = service ? service->Mesh() : nullptr;
@@ -50,8 +56,9 @@ bool GroundPoint(engine::Engine& engine, const glm::vec3& position, glm::vec3& a
   const auto ground = mesh->NearestPoint(position, kGroundSearch);
   const glm::vec2 off =
       ground ? glm::vec2(ground->x - position.x, ground->z - position.z) : glm::vec2(kGroundSearch);
-  if (!ground || glm::length(off) > kMaxShift) {
-    error = "no walkable ground near the point";
+  if (!ground || glm::length(off) > maxShift) {
+    error = "no walkable ground within " + std::to_string(int(maxShift)) + " m of (" +
+            Coordinates(position) + ")";
     return false;
   }
   at = *ground;
@@ -59,7 +66,7 @@ bool GroundPoint(engine::Engine& engine, const glm::vec3& position, glm::vec3& a
 }
 
 engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
-                               const glm::vec3& position, std::string& error) {
+                               const glm::vec3& position, std::string& error, float maxShift) {
   // The kind names a template file: only plain names, never a path.
   if (!ValidKind(kind)) {
     error = "\"" + kind + "\" is not an enemy kind (letters and digits only)";
@@ -94,7 +101,7 @@ engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
     return nullptr;
   }
   glm::vec3 at = position;
-  if (!GroundPoint(engine, position, at, error)) {
+  if (!GroundPoint(engine, position, at, error, maxShift)) {
     engine.ActiveScene()->DestroyImmediate(enemy);
     return nullptr;
   }

@@ -24,15 +24,19 @@ struct EnemyPlacement {
 // The root the enemies of the scene hang below (made when missing).
 engine::GameObject* EnemiesRoot(engine::Engine& engine);
 
+// Metres sideways an enemy asked for at a point may stand from it.
+inline constexpr float kSpawnShift = 4;
+
+// The nearest walkable point within `maxShift` metres sideways of `position` into `at` (the
+// point itself while there is no navigation mesh); false with `error` when there is none.
+bool GroundPoint(engine::Engine& engine, const glm::vec3& position, glm::vec3& at,
+                 std::string& error, float maxShift = kSpawnShift);
+
 // Builds the enemy template `kind` at `position` below the enemies' root, named
 // "<kind>-<n>"; null with `error` set when the kind is not an enemy or does not build.
 engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
-                               const glm::vec3& position, std::string& error);
-
-// The nearest walkable point within a few metres sideways of `position` into `at` (the
-// point itself while there is no navigation mesh); false with `error` when there is none.
-bool GroundPoint(engine::Engine& engine, const glm::vec3& position, glm::vec3& at,
-                 std::string& error);
+                               const glm::vec3& position, std::string& error,
+                               float maxShift = kSpawnShift);
 
 // An enemy of the kind from the pool when there is one (a body given back is used again),
 // else newly built; null with `error` set as for SpawnEnemy.

@@ -332,10 +332,8 @@ TEST_F(World, ADestroyableBreaksOnceAndComesBackWhole) {
 TEST_F(World, ABodyGoesBackToThePoolAndComesOutAgainWhole) {
   auto* pool = game->GetEngine().GetServices().Find<EnemyPool>();
   ASSERT_NE(pool, nullptr);
-  const int built = pool->Built();
   engine::GameObject* wolf = pool->Take("Wolf", {50, 17, -31}, glm::quat(1, 0, 0, 0));
   ASSERT_NE(wolf, nullptr);
-  EXPECT_EQ(pool->Built(), built + 1);
   auto* tree = wolf->GetComponent<engine::behavior::BehaviorTree>()->FindTree();
   ASSERT_NE(tree, nullptr);
   engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
@@ -351,11 +349,13 @@ TEST_F(World, ABodyGoesBackToThePoolAndComesOutAgainWhole) {
   EXPECT_TRUE(wolf->ActiveSelf()) << "the body lies for a while";
   game->Advance(31);
   EXPECT_FALSE(wolf->ActiveSelf()) << "then it is back in the pool";
-  EXPECT_EQ(pool->Free(), 1);
 
+  const int built = pool->Built();
+  const int free = pool->Free();
+  ASSERT_GE(free, 1);
   EXPECT_EQ(pool->Take("Wolf", {52, 17, -31}, glm::quat(1, 0, 0, 0)), wolf);
-  EXPECT_EQ(pool->Built(), built + 1);
-  EXPECT_EQ(pool->Free(), 0);
+  EXPECT_EQ(pool->Built(), built);
+  EXPECT_EQ(pool->Free(), free - 1);
   EXPECT_TRUE(wolf->GetComponent<EnemyHealth>()->IsFull());
   EXPECT_FALSE(wolf->GetComponent<EnemyBody>()->Dead());
   EXPECT_EQ(FindInventory(*wolf)->MainCollection().StackCount(), 0U);
