@@ -1,5 +1,6 @@
 // The populated island: one frame with every default controller on and the player out in
-// the world (goal: under 0.5 ms, no allocation in a steady frame), saving it after some
+// the world among the enemies its spawners put out (goal: under 0.5 ms, no allocation in a
+// steady frame), saving it after some
 // play (goal: under 5 ms) and loading it again to its first frame (goal: under 300 ms).
 // Every allocation of the program is counted (bench/support/allocations.cpp replaces the global
 // operator new); the count of one frame is reported as "allocations".
@@ -17,6 +18,7 @@
 #include "app/session/game_session.h"
 #include "engine/core/scene.h"
 #include "engine/save/save_system.h"
+#include "game/enemies/enemy_health.h"
 #include "game/world/mining.h"
 #include "game/world/spawners.h"
 
@@ -66,6 +68,9 @@ class PlayedIsland {
     console.Execute("give Apple 20");
     for (int i = 0; i < 20; ++i) console.Execute("act Apple Drop");
     game_->Frames(30);
+    // Out on the western slopes, where the spawners around put out some eighty enemies.
+    console.Execute("teleport -120 31.7 -60");
+    game_->Frames(30);
   }
 
   std::filesystem::path dir_;
@@ -89,8 +94,9 @@ void BM_PopulatedIslandFrame(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocations"] = double(allocated) / double(frames);
-  state.counters["spawners"] =
-      double(island.Game().GetEngine().ActiveScene()->FindComponents<Spawner>(true).size());
+  engine::Scene& scene = *island.Game().GetEngine().ActiveScene();
+  state.counters["spawners"] = double(scene.FindComponents<Spawner>(true).size());
+  state.counters["enemies"] = double(scene.FindComponents<EnemyDamageable>(false).size());
 }
 BENCHMARK(BM_PopulatedIslandFrame)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,20 @@
 
 namespace engine::character {
 
+void ObjectPool::OnEnabled() {
+  auto& services = GetEngine().GetServices();
+  if (!services.Find<ObjectPool>()) services.Add<ObjectPool>(*this);
+}
+
+void ObjectPool::OnDisabled() {
+  auto& services = GetEngine().GetServices();
+  if (services.Find<ObjectPool>() == this) services.Remove<ObjectPool>();
+}
+
+ObjectPool* ObjectPool::Find(Engine& engine) {
+  return engine.GetServices().Find<ObjectPool>();
+}
+
 GameObject* ObjectPool::Take(const std::string& kind) {
   const auto it = free_.find(kind);
   if (it == free_.end()) return nullptr;

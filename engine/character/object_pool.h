@@ -2,7 +2,8 @@
 // A pool of scene objects that come and go often (arrows, hit effects, dropped items): an
 // object given back is switched off and kept under the pool's object, and the next spawn of
 // the same kind takes it again instead of building a new one. Kinds are content templates
-// (content/templates/<kind>.json) or objects built by a factory given at the spawn.
+// (content/templates/<kind>.json) or objects built by a factory given at the spawn. While
+// switched on, a pool is an engine service, so that what flies finds it without a search.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -35,6 +36,13 @@ class ObjectPool final : public Component {
 
   std::size_t Pooled(std::string_view kind) const;
   std::size_t Spawned() const;  // out of the pool now
+
+  // The pool of the engine's scenes while one is switched on (the first one switched on).
+  static ObjectPool* Find(Engine& engine);
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   GameObject* Build(const std::string& kind, const Factory* factory, GameObject* parent);

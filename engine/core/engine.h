@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -31,21 +33,27 @@ class Services {
  public:
   template <typename T>
   void Add(T& service) {
-    items_[typeid(T)] =
+    items_[Key<std::remove_cv_t<T>>()] =
         const_cast<std::remove_const_t<T>*>(&service);  // NOLINT: Find<const T> gives it back const
   }
   template <typename T>
   void Remove() {
-    items_.erase(typeid(T));
+    items_.erase(Key<std::remove_cv_t<T>>());
   }
+  // Asked for many times a frame: found by an address per type, not by comparing type names.
   template <typename T>
   T* Find() const {
-    const auto it = items_.find(typeid(T));
+    const auto it = items_.find(Key<std::remove_cv_t<T>>());
     return it == items_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
  private:
-  std::map<std::type_index, void*> items_;
+  template <typename T>
+  static const void* Key() {
+    static const char key = 0;  // one per type in the program
+    return &key;
+  }
+  std::unordered_map<const void*, void*> items_;
 };
 
 // Progress of an asynchronous scene load, as the loading bar reads it: it climbs to 0.9

@@ -17,35 +17,61 @@ glm::mat4 Transform::LocalMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::WorldMatrix() const {
+void Transform::Moved() {
+  if (!cached_) return;
+  cached_ = false;
+  for (GameObject* child : owner_.Children()) child->GetTransform().Moved();
+}
+
+void Transform::Refresh() const {
   const GameObject* parent = owner_.Parent();
-  return parent ? parent->GetTransform().WorldMatrix() * LocalMatrix() : LocalMatrix();
+  if (parent) {
+    const Transform& above = parent->GetTransform();
+    world_ = above.WorldMatrix() * LocalMatrix();
+    worldRotation_ = above.Rotation() * localRotation_;
+  } else {
+    world_ = LocalMatrix();
+    worldRotation_ = localRotation_;
+  }
+  ++version_;
+  cached_ = true;
+}
+
+glm::mat4 Transform::WorldMatrix() const {
+  if (!cached_) Refresh();
+  return world_;
 }
 
 glm::vec3 Transform::Position() const {
-  const GameObject* parent = owner_.Parent();
-  if (!parent) return localPosition_;
-  return glm::vec3(parent->GetTransform().WorldMatrix() * glm::vec4(localPosition_, 1.0F));
+  if (!owner_.Parent()) return localPosition_;
+  if (!cached_) Refresh();
+  return glm::vec3(world_[3]);
 }
 
 glm::quat Transform::Rotation() const {
-  const GameObject* parent = owner_.Parent();
-  return parent ? parent->GetTransform().Rotation() * localRotation_ : localRotation_;
+  if (!owner_.Parent()) return localRotation_;
+  if (!cached_) Refresh();
+  return worldRotation_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
   const GameObject* parent = owner_.Parent();
   if (!parent) {
-    localPosition_ = world;
+    SetLocalPosition(world);
     return;
   }
-  localPosition_ =
-      glm::vec3(glm::inverse(parent->GetTransform().WorldMatrix()) * glm::vec4(world, 1.0F));
+  const glm::mat4 above = parent->GetTransform().WorldMatrix();
+  // Most objects hang below a plain grouping object: no inverse to work out.
+  if (above == glm::mat4(1.0F)) {
+    SetLocalPosition(world);
+    return;
+  }
+  SetLocalPosition(glm::vec3(glm::inverse(above) * glm::vec4(world, 1.0F)));
 }
 
 void Transform::SetRotation(const glm::quat& world) {
   const GameObject* parent = owner_.Parent();
-  localRotation_ = parent ? glm::inverse(parent->GetTransform().Rotation()) * world : world;
+  SetLocalRotation(parent ? glm::inverse(parent->GetTransform().Rotation()) * world : world);
 }
 
 glm::vec3 Transform::Forward() const {
@@ -208,6 +234,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldTransform) {
     scene_->TransferTree(this, *parent->scene_);  // the object follows its parent's scene
   }
   parent_ = parent;
+  transform_.Moved();
   if (parent) {
     parent->children_.push_back(this);
   } else {

@@ -62,9 +62,18 @@ class Transform {
   glm::vec3 LocalPosition() const { return localPosition_; }
   glm::quat LocalRotation() const { return localRotation_; }
   glm::vec3 LocalScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& r) { localRotation_ = r; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Moved();
+  }
+  void SetLocalRotation(const glm::quat& r) {
+    localRotation_ = r;
+    Moved();
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Moved();
+  }
 
   glm::mat4 LocalMatrix() const;
   glm::mat4 WorldMatrix() const;
@@ -76,11 +85,30 @@ class Transform {
   glm::vec3 Right() const;
   glm::vec3 Up() const;
 
+  // The object was moved under another parent (or none): its world placement is worked out
+  // again when next asked.
+  void Moved();
+  // Changes whenever the world placement may have changed (this transform or one above it
+  // was set), so a reader can tell at a glance that nothing moved since it last looked.
+  std::uint64_t Version() const {
+    if (!cached_) Refresh();
+    return version_;
+  }
+
  private:
+  // World matrix and rotation, kept until this transform or one above it changes. When a
+  // transform's cache is stale so is every one below it (working out a child's works out
+  // its parent's first), which lets Moved stop early.
+  void Refresh() const;
+
   GameObject& owner_;
   glm::vec3 localPosition_{0.0F};
   glm::quat localRotation_{1.0F, 0.0F, 0.0F, 0.0F};
   glm::vec3 localScale_{1.0F};
+  mutable glm::mat4 world_{1.0F};
+  mutable glm::quat worldRotation_{1.0F, 0.0F, 0.0F, 0.0F};
+  mutable std::uint64_t version_ = 0;
+  mutable bool cached_ = false;
 };
 
 // Which per-step calls a component wants; set in its constructor.
@@ -189,6 +217,9 @@ class GameObject {
     return raw;
   }
   Component* AddComponent(std::unique_ptr<Component> component);
+
+  // How many components the object has (a cheap sign that some came or went).
+  std::size_t ComponentCount() const { return components_.size(); }
 
   template <typename T>
   T* GetComponent() const {

@@ -67,6 +67,7 @@ void Scene::DestroyImmediate(GameObject* object) {
     auto& siblings = object->parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
     object->parent_ = nullptr;
+    object->GetTransform().Moved();
   } else {
     Detach(object);
   }
@@ -78,6 +79,7 @@ void Scene::Remove(GameObject* object) {
   for (GameObject* child : children) {
     child->pendingDestroy_ = true;
     child->parent_ = nullptr;
+    child->GetTransform().Moved();
     Remove(child);
   }
   object->children_.clear();

@@ -368,14 +368,19 @@ void WorldImpl::SyncTransforms() {
   // By index: a rebuild may reorder the entries.
   for (std::size_t i = 0; i < entries.size(); ++i) {  // NOLINT(modernize-loop-convert)
     ColliderEntry& e = *entries[i];
+    if (LayerOf(*e.collider) != e.layer) {
+      e.layer = LayerOf(*e.collider);
+      Reinsert(e);
+    }
+    // Most of the world stands still: an object whose placement has not changed since the
+    // last look needs nothing.
+    const std::uint64_t placement = e.collider->Object().GetTransform().Version();
+    if (placement == e.placement) continue;
+    e.placement = placement;
     const Pose pose = ObjectPose(e.collider->Object());
     if (ScaleChanged(pose.scale, e.scale)) {
       RebuildCollider(*e.collider);
       continue;
-    }
-    if (LayerOf(*e.collider) != e.layer) {
-      e.layer = LayerOf(*e.collider);
-      Reinsert(e);
     }
     if (pose.position != e.lastPosition || pose.rotation != e.lastRotation) PushPose(e, pose);
   }

@@ -68,6 +68,7 @@ struct ColliderEntry {
   glm::quat lastRotation{1.0F, 0.0F, 0.0F, 0.0F};
   glm::vec3 velocityBeforeStep{0.0F};  // dynamic bodies: what contacts that began saw
   ChangeStamp changed = 0;             // when it last joined the world or moved
+  std::uint64_t placement = 0;         // the object transform's version last looked at
 };
 
 ColliderEntry* EntryOf(const btCollisionObject* object);

@@ -16,6 +16,11 @@ namespace Keldara {
 
 namespace {
 
+template <typename T>
+engine::Ref<T> LookPart(T* component) {
+  return component ? component->template Handle<T>() : engine::Ref<T>();
+}
+
 constexpr float kLookPi = 3.1415926F;
 constexpr float kReleaseSeconds = 0.3F;
 constexpr float kWindupSeconds = 0.4F;  // to the full draw, about the attack clips' impact
@@ -64,11 +69,28 @@ EnemyLook::EnemyLook() {
 }
 
 void EnemyLook::OnEnabled() {
-  style = StyleOf(Object().GetComponent<EnemyAttackBase>());
+  FindParts();
+  style = StyleOf(attack.Get());
+}
+
+void EnemyLook::FindParts() {
+  engine::GameObject& o = Object();
+  visual = LookPart(o.GetComponent<engine::Visual>());
+  body = LookPart(o.GetComponent<EnemyBody>());
+  moving = LookPart(o.GetComponent<MoveSpeedAnimation>());
+  attack = LookPart(o.GetComponent<EnemyAttackBase>());
+  animator = LookPart(FindBelow<engine::animation::Animator>(o));
+  FindEffects();
+}
+
+void EnemyLook::FindEffects() {
+  partsSeen = Object().ComponentCount();
+  burn = LookPart(Object().GetComponent<BurnDamage>());
+  frost = LookPart(Object().GetComponent<FrostSlowDown>());
 }
 
 float EnemyLook::Windup(float dt) {
-  const auto* animator = FindBelow<engine::animation::Animator>(Object());
+  const auto* animator = this->animator.Get();
   const bool attacking = animator && animator->IsInState("Attack");
   if (!attacking) {
     struck = false;
@@ -81,15 +103,16 @@ float EnemyLook::Windup(float dt) {
 }
 
 void EnemyLook::OnFrame() {
-  auto* visual = Object().GetComponent<engine::Visual>();
+  auto* visual = this->visual.Get();
   if (!visual) return;
+  if (Object().ComponentCount() != partsSeen) FindEffects();
   const float dt = GetTime().deltaTime;
-  const auto* body = Object().GetComponent<EnemyBody>();
-  const auto* moving = Object().GetComponent<MoveSpeedAnimation>();
+  const auto* body = this->body.Get();
+  const auto* moving = this->moving.Get();
   const float speed = moving ? moving->Speed() : 0.0F;
   phase = std::fmod(phase + speed * dt * 4.0F, 2.0F * kLookPi);
 
-  if (const auto* attack = Object().GetComponent<EnemyAttackBase>()) {
+  if (const auto* attack = this->attack.Get()) {
     if (attack->Strikes() != strikesSeen) {
       strikesSeen = attack->Strikes();
       struck = true;
@@ -114,8 +137,8 @@ void EnemyLook::OnFrame() {
     offset = {0, -0.1F * t, 0};
   }
   glm::vec4 tint{1.0F, 1.0F, 1.0F, 0.0F};
-  const auto* burn = Object().GetComponent<BurnDamage>();
-  const auto* frost = Object().GetComponent<FrostSlowDown>();
+  const auto* burn = this->burn.Get();
+  const auto* frost = this->frost.Get();
   if (burn && burn->IsBurning()) {
     tint = {1.0F, 0.45F, 0.1F, 0.35F + 0.15F * std::sin(phase * 3.0F + 1.0F)};
   } else if (frost && frost->IsRunning()) {

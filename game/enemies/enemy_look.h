@@ -5,13 +5,24 @@
 // thrusts the spell out), a flash when hit, burn and frost tints, and the fall onto its side
 // when it dies. Written into the body's Visual each frame, in the body's own axes.
 
+#include <cstddef>
+
 #include "engine/core/object.h"
 
 namespace engine {
 class Visual;
+namespace animation {
+class Animator;
 }
+}  // namespace engine
 
 namespace Keldara {
+
+class EnemyBody;
+class MoveSpeedAnimation;
+class EnemyAttackBase;
+class BurnDamage;
+class FrostSlowDown;
 
 // The swing an attack component shows: melee strikes, bows draw, spells are cast.
 enum class SwingStyle { Strike, Draw, Cast };
@@ -41,6 +52,21 @@ class EnemyLook : public engine::Component {
  private:
   // The wind-up so far: from the animator's attack state, held from the impact on.
   float Windup(float dt);
+
+  // The parts of the body it reads, found once (every enemy's look runs every frame). The
+  // spells' effects are added to a body when first cast on it: looked for again whenever the
+  // body's parts change.
+  void FindParts();
+  void FindEffects();
+
+  engine::Ref<engine::Visual> visual;
+  engine::Ref<EnemyBody> body;
+  engine::Ref<MoveSpeedAnimation> moving;
+  engine::Ref<EnemyAttackBase> attack;
+  engine::Ref<engine::animation::Animator> animator;
+  engine::Ref<BurnDamage> burn;
+  engine::Ref<FrostSlowDown> frost;
+  std::size_t partsSeen = 0;
 
   SwingStyle style = SwingStyle::Strike;
   float phase = 0;

@@ -84,10 +84,13 @@ GroupID OwnGroup(engine::GameObject* self) {
   return own ? own->GetGroupID() : GroupID::None;
 }
 
-Relation RelationOf(GroupID own, GroupID other) {
-  const auto* groups = ModelsHolder::Get(&ModelsHolder::aiTargetGroupsModel);
+Relation RelationOf(const Models::AITargetGroupsModel* groups, GroupID own, GroupID other) {
   if (!groups) return own == other ? Relation::Friendly : Relation::Aggressive;
   return groups->GetRelation(own, other);
+}
+
+Relation RelationOf(GroupID own, GroupID other) {
+  return RelationOf(ModelsHolder::Get(&ModelsHolder::aiTargetGroupsModel), own, other);
 }
 
 // A point of the mesh near `candidate` with a complete path from `from`, or none.
@@ -131,12 +134,17 @@ class EnemiesWithinDistance final : public bt::Conditional {
     const engine::Transform& me = self->GetTransform();
     const glm::vec3 eye = me.Position() + offset_.Get();
     const auto* world = engine::physics::PhysicsWorld::Find(self->GetScene().GetEngine());
+    const auto* groups = ModelsHolder::Get(&ModelsHolder::aiTargetGroupsModel);
+    // Every enemy asks this of every target each frame: the distance, cheapest, goes first.
     for (Target* target : targets->ActiveTargets()) {
-      if (!target || target->GetGroupID() == groupID_) continue;
-      if (RelationOf(groupID_, target->GetGroupID()) != Relation::Aggressive) continue;
+      if (!target) continue;
       engine::Transform& t = target->Object().GetTransform();
       const glm::vec3 d = t.Position() - eye;
       if (!(glm::dot(d, d) < sqrMagnitude_)) continue;
+      const GroupID group = target->GetGroupID();
+      if (group == groupID_ || RelationOf(groups, groupID_, group) != Relation::Aggressive) {
+        continue;
+      }
       if (lineOfSight_.Get() && world) {
         const glm::vec3 from = me.Position() + me.Rotation() * offset_.Get();
         const glm::vec3 to = t.Position() + t.Rotation() * targetOffset_.Get();

@@ -134,8 +134,7 @@ void Projectile::Finish(phys::Collider* struck) {
       return;
     }
   }
-  auto pools = Object().GetScene().FindComponents<engine::character::ObjectPool>();
-  for (auto* pool : pools) {
+  if (auto* pool = engine::character::ObjectPool::Find(GetEngine())) {
     if (pool->Return(&Object())) return;
   }
   Object().SetActive(false);
@@ -154,9 +153,8 @@ Projectile* LaunchProjectile(engine::Scene& scene, const std::string& kind,
   const glm::vec3 up = std::abs(direction.y) > 0.99F ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
   const glm::quat facing = glm::quatLookAt(direction, up);
   engine::GameObject* object = nullptr;
-  const auto pools = scene.FindComponents<engine::character::ObjectPool>();
-  if (!pools.empty()) {
-    object = pools.front()->Spawn(kind, origin, facing);
+  if (auto* pool = engine::character::ObjectPool::Find(engine)) {
+    object = pool->Spawn(kind, origin, facing);
   } else if (const auto* content = engine.GetServices().Find<engine::ContentLibrary>()) {
     try {
       object = content->Instantiate(kind, scene);

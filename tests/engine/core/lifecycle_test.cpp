@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/engine.h"
 
 namespace {
@@ -255,6 +257,30 @@ TEST_F(Lifecycle, WorldTransformsCompose) {
   EXPECT_NEAR(p.z, 0.0F, 1e-5);
   child->SetParent(nullptr, true);
   EXPECT_NEAR(child->GetTransform().LocalPosition().x, 9.0F, 1e-5);
+}
+
+// World placements are kept between changes: every change above an object shows in it at once.
+TEST_F(Lifecycle, WorldTransformsFollowEveryChangeAbove) {
+  GameObject* root = scene->CreateObject("root");
+  GameObject* mid = scene->CreateObject("mid", root);
+  GameObject* leaf = scene->CreateObject("leaf", mid);
+  GameObject* other = scene->CreateObject("other");
+  other->GetTransform().SetLocalPosition({0, 100, 0});
+  mid->GetTransform().SetLocalPosition({1, 0, 0});
+  leaf->GetTransform().SetLocalPosition({0, 0, 1});
+  const auto at = [leaf] { return leaf->GetTransform().Position(); };
+  EXPECT_EQ(at(), glm::vec3(1, 0, 1));
+  root->GetTransform().SetLocalPosition({10, 0, 0});
+  EXPECT_EQ(at(), glm::vec3(11, 0, 1)) << "the grandparent moved";
+  root->GetTransform().SetLocalScale(glm::vec3(2));
+  EXPECT_EQ(at(), glm::vec3(12, 0, 2)) << "the grandparent grew";
+  mid->GetTransform().SetRotation(glm::angleAxis(glm::radians(180.0F), glm::vec3(0, 1, 0)));
+  EXPECT_NEAR(at().z, -2, 1e-5) << "the parent turned";
+  EXPECT_NEAR(glm::angle(leaf->GetTransform().Rotation()), glm::radians(180.0F), 1e-4);
+  mid->SetParent(other, false);
+  EXPECT_NEAR(at().y, 100, 1e-5) << "the parent went under another object";
+  other->GetTransform().SetPosition({0, 50, 0});
+  EXPECT_NEAR(at().y, 50, 1e-5) << "and that one moved";
 }
 
 }  // namespace
