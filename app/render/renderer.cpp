@@ -51,14 +51,14 @@ void ConstantInstance(const glm::mat4& model) {
     glVertexAttrib4fv(kModel + i, glm::value_ptr(model[static_cast<int>(i)]));
   }
   glDisableVertexAttribArray(kTint);
-  glVertexAttrib4f(kTint, 1, 1, 1, 1);
+  glVertexAttrib4f(kTint, 1, 1, 1, 0);
 }
 
 // A little brightness variation between copies of a kind, fixed by where each stands.
 glm::vec4 TintAt(const glm::vec3& p) {
   const float h = std::sin(p.x * 12.9898F + p.z * 78.233F) * 43758.5453F;
   const float f = h - std::floor(h);
-  return {glm::vec3(0.9F + 0.2F * f), 1.0F};
+  return {glm::vec3(0.9F + 0.2F * f), 0.0F};
 }
 
 float LargestScale(const glm::mat4& m) {
@@ -407,10 +407,9 @@ void Renderer::DrawObjects(const RenderWorld& world, const Lighting& light) {
     // The outlined object keeps its full shape: the highlight follows it closely.
     const int kind = object.outlined ? full : full + level;
     ++stats_.objects;
-    glm::vec4 tint = TintAt(glm::vec3(object.transform[3]));
-    if (object.tint.a > 0) {
-      tint = glm::vec4(glm::mix(glm::vec3(tint), glm::vec3(object.tint), object.tint.a), tint.a);
-    }
+    // A tint from play (a hit flash, burning, frost) paints the body over its own colours;
+    // otherwise each object gets a little brightness of its own.
+    const glm::vec4 tint = object.tint.a > 0 ? object.tint : TintAt(glm::vec3(object.transform[3]));
     const Instance instance{object.transform, tint};
     if (object.outlined) {
       outlined_.push_back({kind, 0, object.outlineColor});
@@ -562,7 +561,7 @@ void Renderer::DrawFirstPerson(const RenderWorld& world, const Lighting& light, 
   std::vector<std::pair<int, std::size_t>> draws;
   for (const RenderObject& object : world.firstPerson) {
     draws.emplace_back(KindIndex(object.kind) * kKindDetailLevels, instances_.size());
-    instances_.push_back({object.transform, glm::vec4(1.0F)});
+    instances_.push_back({object.transform, glm::vec4(1.0F, 1.0F, 1.0F, 0.0F)});
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
   const std::size_t bytes = instances_.size() * sizeof(Instance);

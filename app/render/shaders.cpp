@@ -26,7 +26,8 @@ void main() {
   vec3 n = normalize(cofactor * aNormal);
   float diffuse = max(dot(n, uSunDirection), 0.0);
   vec3 ambient = uAmbientLight * (0.75 + 0.25 * n.y);
-  vec3 base = aColor.rgb * aTint.rgb;
+  // aTint: a brightness to multiply by (alpha 0), or a colour to paint over with that much.
+  vec3 base = aTint.a > 0.0 ? mix(aColor.rgb, aTint.rgb, aTint.a) : aColor.rgb * aTint.rgb;
   vec3 lit = base * (uSunLight * diffuse + ambient);
   vec3 color = mix(base, lit, aColor.a);
   float fog = exp(-uFogDensity * distance(world.xyz, uCameraPosition));
