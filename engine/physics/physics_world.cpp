@@ -229,17 +229,16 @@ void WorldImpl::Bind(ColliderEntry& entry, RigidBody* body) {
 
 void WorldImpl::RefreshBinding(GameObject& object) {
   RigidBody* body = nullptr;
-  for (RigidBody* b : object.GetComponents<RigidBody>()) {
-    if (b->IsActiveAndEnabled() && b->world_) {
-      body = b;
-      break;
-    }
-  }
-  std::vector<ColliderEntry*> own;
-  for (Component* c : object.Components()) {
-    auto* collider = dynamic_cast<Collider*>(c);
+  // Kept between calls (pooled objects come back often); taken out while in use, so that a
+  // call made meanwhile by a contact report gets a list of its own.
+  std::vector<ColliderEntry*> own = std::move(bindingScratch);
+  own.clear();
+  object.ForEachComponent([&](Component& c) {
+    auto* b = dynamic_cast<RigidBody*>(&c);
+    if (!body && b && b->IsActiveAndEnabled() && b->world_) body = b;
+    auto* collider = dynamic_cast<Collider*>(&c);
     if (collider && collider->entry_) own.push_back(collider->entry_);
-  }
+  });
   ColliderEntry* chosen = nullptr;
   if (body) {
     const auto solid = std::find_if(own.begin(), own.end(), [](auto* e) { return !e->trigger; });
@@ -249,6 +248,7 @@ void WorldImpl::RefreshBinding(GameObject& object) {
     RigidBody* want = e == chosen ? body : nullptr;
     if (e->body != want || !e->object) Bind(*e, want);
   }
+  bindingScratch = std::move(own);
 }
 
 void WorldImpl::AddCollider(Collider& collider) {

@@ -167,6 +167,7 @@ struct WorldImpl {
   bool queriesHitTriggers = true;
 
   std::vector<std::unique_ptr<ColliderEntry>> entries;
+  std::vector<ColliderEntry*> bindingScratch;  // RefreshBinding's list, kept between calls
   std::uint32_t nextId = 1;
   std::unordered_map<std::uint64_t, ContactPair> contacts;
   std::unordered_map<std::uint64_t, ContactPair> touching;  // scratch for the step

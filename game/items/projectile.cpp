@@ -85,8 +85,9 @@ void Projectile::OnPhysicsStep() {
   if (!(length > 0) || !std::isfinite(length)) return;
   const glm::vec3 direction = step / length;
   if (const phys::PhysicsWorld* world = phys::PhysicsWorld::Find(GetEngine())) {
-    std::vector<phys::RaycastHit> hits =
-        world->SphereCastAll(from, radius, direction, length, hitMask, phys::QueryTriggers::Ignore);
+    std::vector<phys::RaycastHit>& hits = sweepHits;  // kept: a flight asks every step
+    world->SphereCastAll(from, radius, direction, length, hits,
+                         {hitMask, phys::QueryTriggers::Ignore});
     std::sort(hits.begin(), hits.end(),
               [](const auto& a, const auto& b) { return a.distance < b.distance; });
     for (const phys::RaycastHit& hit : hits) {

@@ -12,10 +12,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/physics_world.h"
 #include "game/combat/damage.h"
 
 namespace engine::physics {
@@ -75,6 +77,7 @@ class Projectile : public engine::Component {
   float age = 0;
   bool inFlight = false;
   int hitSounds = 0;
+  std::vector<engine::physics::RaycastHit> sweepHits;
 };
 
 // The damageable on the object or the nearest above it (a hit box below its creature).
