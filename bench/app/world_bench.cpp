@@ -84,7 +84,7 @@ void BM_PopulatedIslandFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  island.Game().Frames(120);  // warmed up
+  island.Game().Frames(3000);  // warmed up: fights under way, health bars and effects made
   std::size_t allocated = 0;
   std::size_t frames = 0;
   for (auto _ : state) {

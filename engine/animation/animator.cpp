@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -340,7 +341,15 @@ bool Animator::FireEvents(std::size_t layer, double from, double to, bool inclus
   if (!clip || clip->events.empty() || layers_[layer].weight <= 0) return true;
   const double length = clip->length;
   const double lower = inclusive ? from - kEpsilon : from + kEpsilon;
-  std::vector<std::pair<double, std::size_t>> due;
+  // A clip has a few events: they are gathered on the stack (a strike each second for every
+  // enemy must not reach the heap), in a list only for a clip with many.
+  using Due = std::pair<double, std::size_t>;
+  constexpr std::size_t kOnStack = 8;
+  std::array<Due, kOnStack> stack{};
+  std::vector<Due> many;
+  if (clip->events.size() > kOnStack) many.resize(clip->events.size());
+  Due* due = many.empty() ? stack.data() : many.data();
+  std::size_t count = 0;
   for (std::size_t i = 0; i < clip->events.size(); ++i) {
     if (layers_[layer].fired[i]) continue;
     double when = clip->events[i].time;
@@ -349,11 +358,13 @@ bool Animator::FireEvents(std::size_t layer, double from, double to, bool inclus
       when += std::max(std::ceil((lower - when) / length), 0.0) * length;
     }
     if (when < lower || when > to + kEpsilon) continue;
-    due.emplace_back(when, i);
+    // In time order, equal times in clip order.
+    std::size_t at = count++;
+    for (; at > 0 && due[at - 1].first > when; --at) due[at] = due[at - 1];
+    due[at] = {when, i};
   }
-  std::stable_sort(due.begin(), due.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [when, index] : due) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t index = due[k].second;
     layers_[layer].fired[index] = 1;
     const ClipEvent& e = clip->events[index];
     onEvent_.Invoke(AnimationEvent{e.name, state.name, static_cast<int>(layer), e.time});
