@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -57,10 +59,20 @@ class Scene {
   template <typename T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> out;
+    // Tens of thousands of components share a few hundred types: each type is tested once
+    // (a test by its type's identity, so a type seen twice under two identities costs only
+    // a second test).
+    std::unordered_map<const std::type_info*, bool> isWanted;
     for (const auto& o : objects_) {
       if (!includeInactive && !o->ActiveInHierarchy()) continue;
-      auto found = o->GetComponents<T>();
-      out.insert(out.end(), found.begin(), found.end());
+      o->ForEachComponent([&](Component& c) {
+        const std::type_info* type = &typeid(c);
+        auto known = isWanted.find(type);
+        if (known == isWanted.end()) {
+          known = isWanted.emplace(type, dynamic_cast<T*>(&c) != nullptr).first;
+        }
+        if (known->second) out.push_back(dynamic_cast<T*>(&c));
+      });
     }
     return out;
   }
