@@ -1,7 +1,7 @@
 // The populated island: one frame with every default controller on and the player out in
 // the world among the enemies its spawners put out (goal: under 0.5 ms, no allocation in a
-// steady frame), saving it after some
-// play (goal: under 5 ms) and loading it again to its first frame (goal: under 300 ms).
+// steady frame), saving it after some play (goal: under 5 ms) and loading it again to its
+// first frame (goal: under 300 ms).
 // Every allocation of the program is counted (bench/support/allocations.cpp replaces the global
 // operator new); the count of one frame is reported as "allocations".
 

@@ -78,19 +78,28 @@ EnemyPool::Entry* EnemyPool::EntryOf(const engine::GameObject& enemy) {
   return nullptr;
 }
 
+engine::Subscription EnemyPool::OnDisable(engine::GameObject& enemy,
+                                          engine::Action<engine::GameObject*> handler) {
+  auto* tree = enemy.GetComponent<engine::behavior::BehaviorTree>();
+  engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
+  if (!built) return {};
+  try {
+    return built->OnEvent<engine::Ref<engine::GameObject>>(
+        "Disable", [handler](const engine::Ref<engine::GameObject>& object) {
+          if (engine::GameObject* o = object.Get()) handler(o);
+        });
+  } catch (const engine::behavior::VariableError&) {
+    return {};  // a tree without the event
+  }
+}
+
 void EnemyPool::ListenForDisable(Entry& entry) {
   engine::GameObject* enemy = entry.object.Get();
-  auto* tree = enemy ? enemy->GetComponent<engine::behavior::BehaviorTree>() : nullptr;
-  engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
-  if (!built) return;
-  try {
-    entry.disable = built->OnEvent<engine::Ref<engine::GameObject>>(
-        "Disable", [this](const engine::Ref<engine::GameObject>& object) {
-          if (engine::GameObject* o = object.Get()) Return(*o);
-        });
-  } catch (const engine::behavior::VariableError& e) {
+  if (!enemy) return;
+  entry.disable = OnDisable(*enemy, [this](engine::GameObject* body) { Return(*body); });
+  if (!entry.disable.Active()) {
     GetEngine().GetLog().Warning("EnemyPool: " + enemy->Path() +
-                                 " never goes back by itself: " + e.what());
+                                 " never goes back by itself: its tree sends no \"Disable\"");
   }
 }
 

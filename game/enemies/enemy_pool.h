@@ -26,6 +26,9 @@ class EnemyPool final : public engine::Component, public IEnemyPool {
                            const glm::quat& rotation) override;
   void Return(engine::GameObject& enemy) override;
   engine::Event<>* DeathOf(engine::GameObject& enemy) override;
+  // The tree's event "Disable".
+  engine::Subscription OnDisable(engine::GameObject& enemy,
+                                 engine::Action<engine::GameObject*> handler) override;
   void SetPatrolRadius(engine::GameObject& enemy, float radius) override;
 
   // Take with the reason on failure instead of a log line (the console's spawn), standing

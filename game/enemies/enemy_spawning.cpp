@@ -88,6 +88,9 @@ engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
     error = "no enemy kind \"" + kind + "\" (there is no templates/" + kind + ".json)";
     return nullptr;
   }
+  // Stood on walkable ground, found before anything is built.
+  glm::vec3 at = position;
+  if (!GroundPoint(engine, position, at, error, maxShift)) return nullptr;
   engine::GameObject* enemy = nullptr;
   try {
     enemy = content->Instantiate(kind, *engine.ActiveScene(), root);
@@ -98,11 +101,6 @@ engine::GameObject* SpawnEnemy(engine::Engine& engine, const std::string& kind,
   if (!enemy->GetComponent<EnemyDamageable>()) {
     engine.ActiveScene()->DestroyImmediate(enemy);
     error = "\"" + kind + "\" is not an enemy";
-    return nullptr;
-  }
-  glm::vec3 at = position;
-  if (!GroundPoint(engine, position, at, error, maxShift)) {
-    engine.ActiveScene()->DestroyImmediate(enemy);
     return nullptr;
   }
   auto* model = ModelsHolder::Get(&ModelsHolder::enemiesModel);

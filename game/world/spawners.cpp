@@ -5,7 +5,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/behavior/behavior_tree.h"
 #include "engine/character/island_ground.h"
 #include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
@@ -399,22 +398,8 @@ void EnemiesSpawner::SpawnEnemy() {
     death_ = death->Subscribe([this] { OnEnemyDeath(); });
   }
   pool->SetPatrolRadius(*enemy, patrolRadius);
-  ListenForDisable(*enemy);
-}
-
-void EnemiesSpawner::ListenForDisable(engine::GameObject& enemy) {
-  disable_.Reset();
-  auto* tree = enemy.GetComponent<engine::behavior::BehaviorTree>();
-  engine::behavior::Tree* built = tree ? tree->FindTree() : nullptr;
-  if (!built) return;
-  try {
-    disable_ = built->OnEvent<engine::Ref<engine::GameObject>>(
-        "Disable", [this](const engine::Ref<engine::GameObject>& object) {
-          EnemyDisableHandler(object.Get());
-        });
-  } catch (const engine::behavior::VariableError&) {
-    // A tree without the event never gives its body back; the pool says so.
-  }
+  disable_ =
+      pool->OnDisable(*enemy, [this](engine::GameObject* body) { EnemyDisableHandler(body); });
 }
 
 void EnemiesSpawner::EnemyDisableHandler(engine::GameObject* object) {

@@ -200,6 +200,10 @@ class IEnemyPool {
   virtual void Return(engine::GameObject& enemy) = 0;
   // The death event of a taken enemy (null for an object of no pool).
   virtual engine::Event<>* DeathOf(engine::GameObject& enemy) = 0;
+  // Listens for the enemy saying it is done with its body (after its death), with the body;
+  // an empty subscription when the enemy never says so.
+  [[nodiscard]] virtual engine::Subscription OnDisable(
+      engine::GameObject& enemy, engine::Action<engine::GameObject*> handler) = 0;
   virtual void SetPatrolRadius(engine::GameObject& enemy, float radius) = 0;
 };
 
@@ -230,8 +234,7 @@ class EnemiesSpawner : public Spawner {
  private:
   void SpawnEnemy();
   void DespawnEnemy();
-  // The tree of the enemy put out last says it is done with a body (after its death).
-  void ListenForDisable(engine::GameObject& enemy);
+  // The enemy put out last says it is done with a body (after its death).
   void EnemyDisableHandler(engine::GameObject* object);
 
   engine::Ref<engine::GameObject> spawnedEnemy_;
