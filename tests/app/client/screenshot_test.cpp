@@ -27,8 +27,14 @@ using client_test::FrameImage;
 using client_test::LooksLikeTheIsland;
 using client_test::PixelRect;
 
-const std::string kXvfb =
-    std::string("LIBGL_ALWAYS_SOFTWARE=1 ") + KELDARA_XVFB_RUN + " -a -s '-screen 0 1280x1024x24' ";
+// A virtual X server for one command. Its authority file is given (and made empty first):
+// left to itself, xvfb-run makes a temporary folder for it and, on a busy machine, can fail
+// to remove it afterwards, answering 5 whatever the command answered.
+std::string Xvfb(const std::string& authority) {
+  std::ofstream{authority, std::ios::trunc};
+  return std::string("LIBGL_ALWAYS_SOFTWARE=1 ") + KELDARA_XVFB_RUN + " -a -f " + authority +
+         " -s '-screen 0 1280x1024x24' ";
+}
 
 std::string ShotPath(const std::string& name) {
   std::filesystem::create_directories(KELDARA_SHOT_DIR);
@@ -39,7 +45,8 @@ std::string ShotPath(const std::string& name) {
 
 // Runs `command` with its output in FILE.log, and loads FILE.
 FrameImage Shoot(const std::string& file, const std::string& command) {
-  const std::string line = kXvfb + command + " --screenshot " + file + " > " + file + ".log 2>&1";
+  const std::string line =
+      Xvfb(file + ".xauth") + command + " --screenshot " + file + " > " + file + ".log 2>&1";
   const int code = std::system(line.c_str());
   EXPECT_EQ(code, 0) << line << " (see " << file << ".log)";
   return client_test::LoadFrame(file);
@@ -229,7 +236,7 @@ ScriptRun RunGameScript(const std::string& name, const std::string& script) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "script.txt") << script;
   const std::string base = (dir / "run").string();
-  const std::string line = kXvfb + "env SDL_AUDIODRIVER=dummy " + KELDARA_GAME +
+  const std::string line = Xvfb(base + ".xauth") + "env SDL_AUDIODRIVER=dummy " + KELDARA_GAME +
                            " --new-game --seed 1 --save-dir " + (dir / "saves").string() +
                            " --fps 0 --size 640x360 --script " + (dir / "script.txt").string() +
                            " > " + base + ".out 2> " + base + ".err";
