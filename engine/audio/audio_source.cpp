@@ -1,7 +1,6 @@
 #include "engine/audio/audio_source.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -43,7 +42,7 @@ void AudioSource::SetSpatialBlend(float blend) {
   spatialBlend_ = std::clamp(blend, 0.0F, 1.0F);
 }
 
-AudioSource::Playback AudioSource::Start(const AudioClip* clip, float volumeScale) {
+Playback AudioSource::Start(const AudioClip* clip, float volumeScale) {
   return {clip, 0.0, volumeScale, GetTime().frameCount, nextSerial_++};
 }
 
@@ -67,7 +66,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
   playing_ = false;
   main_.time = 0;
-  oneShots_.clear();
+  oneShots_.Clear();
 }
 
 void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
@@ -75,18 +74,7 @@ void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
     Warn(clip ? "is disabled and cannot play" : "got no clip to play");
     return;
   }
-  if (oneShots_.size() >= kMaxOneShots) oneShots_.erase(oneShots_.begin());
-  oneShots_.push_back(Start(clip, std::max(volumeScale, 0.0F)));
-}
-
-bool AudioSource::Advance(Playback& playback, double seconds, bool loop) const {
-  if (playback.startFrame == GetTime().frameCount) return true;  // started in this frame
-  playback.time += seconds;
-  const double length = playback.clip->length;
-  if (playback.time < length) return true;
-  if (!loop) return false;
-  playback.time = std::fmod(playback.time, length);
-  return true;
+  oneShots_.Add(Start(clip, std::max(volumeScale, 0.0F)));
 }
 
 void AudioSource::OnCreated() {
@@ -100,11 +88,12 @@ void AudioSource::OnEnabled() {
 
 void AudioSource::OnFrame() {
   const double seconds = static_cast<double>(GetTime().unscaledDeltaTime) * Pitch();
-  if (playing_ && !Advance(main_, seconds, loop_)) {
+  const std::uint64_t frame = GetTime().frameCount;
+  if (playing_ && !AdvancePlayback(main_, seconds, loop_, frame)) {
     playing_ = false;
     main_.time = 0;
   }
-  std::erase_if(oneShots_, [&](Playback& p) { return !Advance(p, seconds, false); });
+  oneShots_.Advance(seconds, frame);
 }
 
 void AudioSource::OnDisabled() {

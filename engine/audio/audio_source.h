@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/one_shots.h"
 #include "engine/core/component_list.h"
 #include "engine/core/object.h"
 
@@ -34,8 +35,8 @@ class AudioSource;
 
 // One sound being played, as the mixer needs it.
 struct Voice {
-  const AudioSource* source = nullptr;
-  std::uint32_t serial = 0;  // with `source`, names the voice for as long as it plays
+  const AudioSource* source = nullptr;  // null for a sound at a point (the audio system's)
+  std::uint32_t serial = 0;             // with `source`, names the voice for as long as it plays
   const AudioClip* clip = nullptr;
   float volume = 0;        // listener volume x source volume x one-shot scale
   float pitch = 1;         // playback speed
@@ -76,12 +77,14 @@ class AudioSource : public Component {
   // Stops the clip and every one-shot.
   void Stop();
   // Plays `clip` once over whatever else this source plays, at `volumeScale` of its volume.
+  // It ends with the source: a sound that must outlive its object (a projectile put away
+  // as it strikes) is played at a point through the audio system instead.
   void PlayOneShot(const AudioClip* clip, float volumeScale = 1);
 
   // Whether the clip plays (one-shots are counted by `OneShotCount`).
   bool IsPlaying() const { return playing_; }
   double Time() const { return main_.time; }
-  std::size_t OneShotCount() const { return oneShots_.size(); }
+  std::size_t OneShotCount() const { return oneShots_.Size(); }
 
   // Appends this source's voices, with `listenerVolume` applied.
   void CollectVoices(float listenerVolume, std::vector<Voice>& out) const;
@@ -93,17 +96,7 @@ class AudioSource : public Component {
   void OnDisabled() override;
 
  private:
-  struct Playback {
-    const AudioClip* clip = nullptr;
-    double time = 0;
-    float volumeScale = 1;
-    std::uint64_t startFrame = 0;
-    std::uint32_t serial = 0;
-  };
-
   Playback Start(const AudioClip* clip, float volumeScale);
-  // Moves a playback on; false when a non-looping one has reached its end.
-  bool Advance(Playback& playback, double seconds, bool loop) const;
   Voice MakeVoice(const Playback& playback, float listenerVolume, bool loop) const;
   void Warn(const char* what) const;
 
@@ -120,7 +113,7 @@ class AudioSource : public Component {
 
   bool playing_ = false;
   Playback main_;
-  std::vector<Playback> oneShots_;
+  OneShots<kMaxOneShots> oneShots_;
   std::uint32_t nextSerial_ = 1;
   ListEntry<AudioSource> entry_;  // in the engine's list while enabled, for the mixer
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The game's audio: the clip library, the listener volume (the master volume that the
-// sound setting switches between 1 and 0, kept here so it survives scene loads), and the
-// query the client's mixer asks each frame: which voices play, how loud and where.
+// sound setting switches between 1 and 0, kept here so it survives scene loads), sounds
+// played at a point, and the query the client's mixer asks each frame: which voices play,
+// how loud and where.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -10,6 +11,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/one_shots.h"
+#include "engine/core/event.h"
 
 namespace engine {
 class Engine;
@@ -27,6 +30,8 @@ struct ListenerPose {
 
 class AudioSystem {
  public:
+  static constexpr std::size_t kMaxPointSounds = 32;  // the oldest is dropped beyond this
+
   AudioSystem(Engine& engine, ClipLibrary clips);
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
@@ -37,6 +42,14 @@ class AudioSystem {
 
   float ListenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float volume);  // clamped to [0, 1]
+
+  // Plays `clip` once at `position`, heard from there, at `volume` of the listener volume.
+  // The audio system holds it, not an object, so it plays to its end whatever becomes of
+  // what made it (a projectile put back in its pool in the step it strikes). Like a
+  // source's sound it runs on real frame time and begins to advance in the frame after the
+  // one that started it; loading a scene silences it. A null clip warns and plays nothing.
+  void PlayClipAtPoint(const AudioClip* clip, const glm::vec3& position, float volume = 1);
+  std::size_t PointSoundCount() const { return pointSounds_.Size(); }
 
   // The first live listener of the persistent scene, then of the active scene.
   const AudioListener* ActiveListener() const;
@@ -51,6 +64,10 @@ class AudioSystem {
   Engine& engine_;
   ClipLibrary clips_;
   float listenerVolume_ = 1;
+  OneShots<kMaxPointSounds> pointSounds_;
+  std::uint32_t nextPointSerial_ = 1;
+  Subscription frame_;
+  Subscription sceneLoaded_;
 };
 
 }  // namespace engine::audio

@@ -42,13 +42,22 @@ void MovementTask::OnStart() {
     }
     return;
   }
-  mover->SetSpeed(speed_.Get());
+  DriveSpeed(speed_);
   StartMovement(*mover);
+}
+
+void MovementTask::DriveSpeed(const Shared<float>& speed) {
+  drivenSpeed_ = &speed;
+  appliedSpeed_ = speed.Get();
+  if (IMover* mover = Mover()) mover->SetSpeed(appliedSpeed_);
 }
 
 Status MovementTask::OnUpdate() {
   IMover* mover = Mover();
-  return mover ? UpdateMovement(*mover) : Status::Failure;
+  if (!mover) return Status::Failure;
+  // Only a change is passed on, so a derived task that sets the mover's speed itself keeps it.
+  if (drivenSpeed_ && drivenSpeed_->Get() != appliedSpeed_) DriveSpeed(*drivenSpeed_);
+  return UpdateMovement(*mover);
 }
 
 void MovementTask::OnEnd() {

@@ -34,7 +34,9 @@ class IMover {
 
 // The base of movement tasks. Fields: `speed` (walking speed, metres a second, set on the
 // mover when the task starts), `arriveDistance` (arrived when this close along the path)
-// and `stopOnTaskEnd` (stop the mover when the task ends).
+// and `stopOnTaskEnd` (stop the mover when the task ends). The mover follows the speed
+// while the task runs: one bound to a tree variable takes a change of the variable (a
+// slowing effect on "RunSpeed") in the next update, not only in the next run.
 class MovementTask : public Action {
  public:
   void Configure(TaskReader& reader) override;
@@ -45,6 +47,9 @@ class MovementTask : public Action {
   virtual Status UpdateMovement(IMover& mover) = 0;
   virtual void EndMovement() {}
 
+  // Makes the mover walk at `speed` (a field of the task) and follow it from now on; the
+  // task's own `speed` until a derived task picks another.
+  void DriveSpeed(const Shared<float>& speed);
   bool SetDestination(const glm::vec3& destination);
   // The path is known and at most `arriveDistance` of it is left.
   bool HasArrived() const;
@@ -61,6 +66,8 @@ class MovementTask : public Action {
   void OnEnd() final;
 
   IMover* mover_ = nullptr;
+  const Shared<float>* drivenSpeed_ = nullptr;
+  float appliedSpeed_ = 0;
   // A mover found on the object is a component that may go first when the object goes.
   Ref<Component> moverComponent_;
   bool moverIsComponent_ = false;

@@ -76,6 +76,7 @@ void EnemyAttackBase::OnCreated() {
   if (!tree) return;
   targetObject = tree->Variables().Find<engine::Ref<engine::GameObject>>("TargetObject");
   attackRange = tree->Variables().Find<float>("AttackRange");
+  stuned = tree->Variables().Find<bool>("Stuned");
 }
 
 void EnemyAttackBase::OnEnabled() {
@@ -101,7 +102,7 @@ bool EnemyAttackBase::CatAttackTarget() const {
 }
 
 void EnemyMeleeAttack::AttackTarget() {
-  if (!CatAttackTarget()) return;
+  if (Stunned() || !CatAttackTarget()) return;
   Target* target = FindTarget(*TargetObject());
   IDamageable* damageable = target ? target->Damageable() : nullptr;
   if (!damageable) return;
@@ -128,7 +129,7 @@ glm::vec3 EnemyProjectileAttack::AimPoint(engine::GameObject& target) const {
 }
 
 void EnemyProjectileAttack::AttackTarget() {
-  if (!CatAttackTarget()) return;
+  if (Stunned() || !CatAttackTarget()) return;
   engine::GameObject* target = TargetObject();
   const glm::vec3 velocity = GetVelocity(target);
   Projectile* projectile = LaunchProjectile(Object().GetScene(), projectileTemplate, &Object(),

@@ -67,10 +67,12 @@ class EnemyAttackBase : public engine::Component {
   float attack = 5;
 
   // At the strike's moment of impact (the attack clip's "OnEnemyAttack" event, or the
-  // tree's attack task when there is no animator).
+  // tree's attack task when there is no animator). A stunned enemy lands nothing.
   virtual void AttackTarget() = 0;
   // A target is set and within "AttackRange"; false when the tree lacks either variable.
   virtual bool CatAttackTarget() const;
+  // While the tree's "Stuned" is set: a swing under way when the stun came lands nothing.
+  bool Stunned() const { return stuned && stuned->Value(); }
   int Strikes() const { return strikes; }
 
  protected:
@@ -84,6 +86,7 @@ class EnemyAttackBase : public engine::Component {
  private:
   engine::behavior::VariableOf<engine::Ref<engine::GameObject>>* targetObject = nullptr;
   engine::behavior::VariableOf<float>* attackRange = nullptr;
+  engine::behavior::VariableOf<bool>* stuned = nullptr;
   engine::Subscription animatorEvent_;
 };
 

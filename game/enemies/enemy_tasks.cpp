@@ -67,6 +67,19 @@ glm::vec3 AgentMover::Position() const {
   return Object().GetTransform().Position();
 }
 
+bool PathReaches(const nav::NavPath& path, const glm::vec3& goal, float reachDistance) {
+  switch (path.status) {
+    case nav::NavPathStatus::Complete:
+      return true;
+    case nav::NavPathStatus::Partial:
+      // A partial path with no corners reaches nowhere.
+      return !path.corners.empty() && glm::distance(path.corners.back(), goal) <= reachDistance;
+    case nav::NavPathStatus::Invalid:
+      break;
+  }
+  return false;
+}
+
 namespace EnemyTasks {
 
 nav::NavMesh* MeshOf(const engine::GameObject* self) {
@@ -211,18 +224,7 @@ class CanReachTarget final : public bt::Conditional {
     if (!agent || !target || !mesh) return Status::Failure;
     const glm::vec3 goal = target->GetTransform().Position();
     mesh->FindPath(Self()->GetTransform().Position(), goal, path_);
-    switch (path_.status) {
-      case nav::NavPathStatus::Complete:
-        return Status::Success;
-      case nav::NavPathStatus::Partial:
-        // A partial path with no corners reaches nowhere.
-        if (path_.corners.empty()) return Status::Failure;
-        return glm::distance(path_.corners.back(), goal) <= reachDistance_.Get() ? Status::Success
-                                                                                 : Status::Failure;
-      case nav::NavPathStatus::Invalid:
-        break;
-    }
-    return Status::Failure;
+    return PathReaches(path_, goal, reachDistance_.Get()) ? Status::Success : Status::Failure;
   }
 
  private:
@@ -380,8 +382,9 @@ class PatrolArea final : public bt::MovementTask {
     if (!hasWaypoint_) NextWaypoint();
     if (!HasArrived()) return Status::Running;
     if (!patrolForever_.Get()) {
-      ++waypointsReached_;
-      if (waypointsReached_ >= patrolWaypointsCount_.Get()) return Status::Success;
+      // Succeeds on reaching the count, so a count of 0 (or less) patrols on.
+      if (waypointsReached_ < std::numeric_limits<int>::max()) ++waypointsReached_;
+      if (waypointsReached_ == patrolWaypointsCount_.Get()) return Status::Success;
     }
     if (waypointReachedTime_ < 0) waypointReachedTime_ = TreeTime();
     if (TreeTime() >= waypointReachedTime_ + waypointPauseDuration_.Get()) {
@@ -432,7 +435,7 @@ class MoveToPointInArea final : public bt::MovementTask {
     waypoint_ = ChooseWaypoint(*Self(), GetRandom(), centre, areaRadius_.Get(), true);
     timer_ = 0;
     const bool inside = glm::distance(mover.Position(), startPoint_) < areaRadius_.Get();
-    mover.SetSpeed(inside ? speed_.Get() : runSpeed_.Get());
+    DriveSpeed(inside ? speed_ : runSpeed_);
     SetDestination(waypoint_);
   }
   Status UpdateMovement(bt::IMover& /*mover*/) override {

@@ -10,7 +10,8 @@ class TaskRegistry;
 }
 namespace engine::navigation {
 class NavMeshAgent;
-}
+struct NavPath;
+}  // namespace engine::navigation
 
 namespace Keldara {
 
@@ -27,6 +28,12 @@ class AgentMover : public engine::Component, public engine::behavior::IMover {
   glm::vec3 Position() const override;
   engine::navigation::NavMeshAgent* Agent() const;
 };
+
+// Whether `path` brings its walker within `reachDistance` of `goal`: a complete path does,
+// a partial one when its last corner is that close (never one without corners), an invalid
+// one never.
+bool PathReaches(const engine::navigation::NavPath& path, const glm::vec3& goal,
+                 float reachDistance);
 
 // The `Target` variable kind and every game task.
 void RegisterEnemyTasks(engine::behavior::TaskRegistry& registry);

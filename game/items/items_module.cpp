@@ -68,7 +68,6 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& types) {
       .Field("hitMask", &Projectile::hitMask)
       .Field("initializedEvent", &Projectile::initializedEvent)
       .Field("hitSound", &Projectile::hitSound)
-      .Property("HitSounds", &Projectile::HitSounds)
       .Property("InFlight", &Projectile::InFlight);
   types.Register<HeldItemPose>("HeldItemPose")
       .Field("animator", &HeldItemPose::animator)

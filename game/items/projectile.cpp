@@ -5,7 +5,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/character/character_events.h"
 #include "engine/character/object_pool.h"
@@ -119,10 +118,13 @@ void Projectile::Strike(phys::Collider& collider) {
 
 void Projectile::PlayHitSound() {
   if (hitSound.empty()) return;
-  ++hitSounds;
-  auto* source = Object().GetComponent<engine::audio::AudioSource>();
-  const auto* audio = GetEngine().GetServices().Find<engine::audio::AudioSystem>();
-  if (source && audio) source->PlayOneShot(audio->FindClip(hitSound));
+  // Not on a source of its own: the projectile goes back to its pool in this step, and a
+  // source switched off there would cut the sound off as it starts.
+  auto* audio = GetEngine().GetServices().Find<engine::audio::AudioSystem>();
+  if (!audio) return;
+  if (const engine::audio::AudioClip* clip = audio->FindClip(hitSound)) {
+    audio->PlayClipAtPoint(clip, GetTransform().Position());
+  }
 }
 
 void Projectile::Finish(phys::Collider* struck) {

@@ -37,7 +37,8 @@ class Projectile : public engine::Component {
   engine::physics::LayerMask hitMask = engine::physics::kDefaultRaycastLayers;
   std::string initializedEvent{kArrowProjectileInitialized};
   // Clip played where the projectile strikes anything (also when nothing damageable is hit,
-  // and when it carries no damage); empty for none. Needs an AudioSource on the projectile.
+  // and when it carries no damage); empty for none. It plays at that point through the
+  // audio system, which lets it play out after the projectile is put away.
   std::string hitSound;
 
   Projectile();
@@ -58,8 +59,6 @@ class Projectile : public engine::Component {
   // After the damage was handed over: the struck object (the one holding the damageable)
   // and what it took. Effect carriers put their status effects on it.
   engine::Event<engine::GameObject*, const DamageInfo&> OnDamagebleCollision;
-  // Hit sounds asked for so far (played or, without a source, only counted).
-  int HitSounds() const { return hitSounds; }
 
  protected:
   void OnPhysicsStep() override;
@@ -76,7 +75,6 @@ class Projectile : public engine::Component {
   glm::vec3 velocity{0.0F};
   float age = 0;
   bool inFlight = false;
-  int hitSounds = 0;
   std::vector<engine::physics::RaycastHit> sweepHits;
 };
 

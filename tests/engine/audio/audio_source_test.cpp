@@ -163,6 +163,63 @@ TEST_F(AudioSourceTest, VoicesCarryListenerAndSourceVolume) {
   EXPECT_TRUE(audio.Voices().empty());
 }
 
+TEST_F(AudioSourceTest, ASoundAtAPointPlaysOutWhateverBecomesOfItsObject) {
+  AudioSystem audio(engine_, ClipLibrary{});
+  // As a pooled projectile strikes: its sound asked for, its object put away at once.
+  source_->PlayOneShot(&half_);
+  audio.PlayClipAtPoint(&half_, {4, 0, -2}, 0.5F);
+  object_->SetActive(false);
+  EXPECT_EQ(source_->OneShotCount(), 0U);  // a source's one-shot ends with its source
+  auto voices = audio.Voices();
+  ASSERT_EQ(voices.size(), 1U);
+  EXPECT_EQ(voices[0].source, nullptr);
+  EXPECT_EQ(voices[0].clip, &half_);
+  EXPECT_EQ(voices[0].spatialBlend, 1.0F);  // heard from where it was played
+  EXPECT_EQ(voices[0].position, glm::vec3(4, 0, -2));
+  EXPECT_FLOAT_EQ(voices[0].volume, 0.5F);
+  EXPECT_FALSE(voices[0].loop);
+
+  // Real time, as a source's: a paused game hears it out.
+  engine_.Tick(0.25);
+  EXPECT_DOUBLE_EQ(audio.Voices().at(0).time, 0.25);
+  engine_.SetTimeScale(0);
+  engine_.Tick(0.2);
+  audio.SetListenerVolume(0.5F);
+  EXPECT_FLOAT_EQ(audio.Voices().at(0).volume, 0.25F);
+  engine_.Tick(0.1);  // past its half second
+  EXPECT_EQ(audio.PointSoundCount(), 0U);
+  EXPECT_TRUE(audio.Voices().empty());
+}
+
+TEST_F(AudioSourceTest, SoundsAtPointsStartInTheirFrameDropTheOldestAndEndWithTheScene) {
+  AudioSystem audio(engine_, ClipLibrary{});
+  scene_->CreateObject("Striker")->AddComponent<FrameHook>([&] {
+    audio.PlayClipAtPoint(&second_, {0, 0, 0});
+  });
+  engine_.Tick(0.25);
+  ASSERT_EQ(audio.PointSoundCount(), 1U);
+  EXPECT_EQ(audio.Voices().at(0).time, 0.0);  // the frame that started it did not move it
+  engine_.Tick(0.25);
+  EXPECT_DOUBLE_EQ(audio.Voices().at(0).time, 0.25);
+
+  for (std::size_t i = 0; i < AudioSystem::kMaxPointSounds; ++i) {
+    audio.PlayClipAtPoint(&half_, {static_cast<float>(i), 0, 0});
+  }
+  auto voices = audio.Voices();
+  ASSERT_EQ(voices.size(), AudioSystem::kMaxPointSounds);
+  EXPECT_EQ(voices.front().clip, &half_);  // the oldest, the second-long one, went
+  EXPECT_EQ(voices.front().position.x, 0.0F);
+  EXPECT_EQ(voices.back().position.x, static_cast<float>(AudioSystem::kMaxPointSounds - 1));
+  for (std::size_t i = 1; i < voices.size(); ++i) EXPECT_NE(voices[i].serial, voices[0].serial);
+
+  audio.PlayClipAtPoint(nullptr, {0, 0, 0});
+  EXPECT_TRUE(
+      engine_.GetLog().HasContaining(engine::LogLevel::Warning, "no clip to play at a point"));
+  EXPECT_EQ(audio.PointSoundCount(), AudioSystem::kMaxPointSounds);
+  engine_.LoadScene(0);  // the world they were heard in is gone
+  EXPECT_EQ(audio.PointSoundCount(), 0U);
+}
+
 TEST_F(AudioSourceTest, ListenerPoseFollowsTheFirstLiveListener) {
   AudioSystem audio(engine_, ClipLibrary{});
   EXPECT_FALSE(audio.Listener().present);

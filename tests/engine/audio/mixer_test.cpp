@@ -128,6 +128,20 @@ TEST_F(MixerTest, SpatialVoicesArePannedAndFadeWithDistance) {
   EXPECT_EQ(right, 1.0F);
 }
 
+TEST_F(MixerTest, ASoundAtAPointIsAVoiceOfItsOwnBesideASourcesOfTheSameSerial) {
+  source_->Play();                                     // serial 1 of the source
+  audio_.PlayClipAtPoint(source_->Clip(), {3, 0, 0});  // serial 1 of the audio system
+  ListenerPose listener;                               // +X on the right
+  const std::vector<float> out = Mix(400, listener);
+  EXPECT_EQ(mixer_.PlayingCount(), 2U);
+  double left = 0, right = 0;
+  for (std::size_t i = 0; i < 400; ++i) {
+    left += std::abs(out[2 * i]);
+    right += std::abs(out[2 * i + 1]);
+  }
+  EXPECT_GT(right, left);  // the centred source and the point sound on the right
+}
+
 TEST_F(MixerTest, ALoopingVoiceWrapsAndTheSumIsClamped) {
   source_->SetLoop(true);
   source_->Play();

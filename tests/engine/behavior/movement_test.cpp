@@ -86,6 +86,8 @@ class StepAside final : public engine::behavior::MovementTask {
 class Movement : public TreeFixture {
  protected:
   Movement() { registry.Add<StepAside>("StepAside"); }
+  // A task still running ends with its tree, and stops the mover then: the tree goes first.
+  ~Movement() override { tree.reset(); }
   // One frame: the tree decides, then the mover walks.
   Status Frame(float dt = 0.5F) {
     const Status s = Tick(dt);
@@ -107,6 +109,32 @@ TEST_F(Movement, MoveToWalksAtItsSpeedAndSucceedsOnArrival) {
   EXPECT_EQ(tree->Root().LastStatus(), Status::Success);
   EXPECT_EQ(mover.destinations, 1);
   EXPECT_TRUE(mover.stopped);  // stopped when the task ended
+}
+
+TEST_F(Movement, ASpeedBoundToAVariableFollowsItWhileTheTaskRuns) {
+  Make(R"({"variables": {"RunSpeed": {"type": "float", "value": 4}},
+    "root": {"task": "MoveTo", "speed": {"variable": "RunSpeed"}, "targetPosition": [40, 0, 0]}})",
+       &mover);
+  Frame();  // path pending
+  Frame();
+  EXPECT_EQ(mover.speed, 4.0F);
+  EXPECT_NEAR(mover.position.x, 2.0F, 1e-5F);
+  tree->Variables().SetValue("RunSpeed", 2.0F);  // a slowing effect lands mid-run
+  Frame();
+  EXPECT_EQ(mover.speed, 2.0F);
+  EXPECT_NEAR(mover.position.x, 3.0F, 1e-5F);
+  tree->Variables().SetValue("RunSpeed", 4.0F);  // and wears off
+  Frame();
+  EXPECT_NEAR(mover.position.x, 5.0F, 1e-5F);
+
+  // A speed of the task's own is handed over once: what sets the mover's speed meanwhile
+  // (a derived task, the host) is not undone every update.
+  Make(R"({"root": {"task": "MoveTo", "speed": 3, "targetPosition": [-40, 0, 0]}})", &mover);
+  Frame();
+  EXPECT_EQ(mover.speed, 3.0F);
+  mover.SetSpeed(9);
+  Frame();
+  EXPECT_EQ(mover.speed, 9.0F);
 }
 
 TEST_F(Movement, TheArrivalTestUsesTheArriveDistanceAndNeverAPendingPath) {

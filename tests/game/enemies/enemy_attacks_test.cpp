@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "game/enemies/enemy_attacks.h"
 #include "game/enemies/enemy_health_view.h"
+#include "game/enemies/status_effects.h"
 #include "tests/game/enemies/enemies_fixture.h"
 
 namespace Keldara::Testing {
@@ -90,6 +93,37 @@ TEST_F(AttackTest, AMeleeStrikeLandsWithinRangeOnlyAndNeedsATarget) {
   lost->GetComponent<engine::behavior::BehaviorTree>()->GetTree().Variables().SetValue(
       "TargetObject", boar->Handle());
   EXPECT_FALSE(blind->CatAttackTarget());  // no "AttackRange"
+}
+
+TEST_F(AttackTest, AStunLandingMidSwingCancelsTheBlow) {
+  AddTree("swinger", R"({"variables": {"TargetObject": {"type": "object"},
+      "AttackRange": {"type": "float", "value": 2}, "Stuned": {"type": "bool"}},
+      "root": {"task": "Wait", "duration": 100}})");
+  const auto controller = engine::animation::AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "parameters": [{"name": "Attack", "type": "trigger"}],
+      "clips": [{"name": "Attack", "length": 1,
+                 "events": [{"name": "OnEnemyAttack", "time": 0.45}]}],
+      "layers": [{"name": "Base", "defaultState": "Idle",
+                  "states": [{"name": "Idle"}, {"name": "Attack", "clip": "Attack"}],
+                  "transitions": [
+                    {"from": "Idle", "to": "Attack", "conditions": [{"parameter": "Attack"}]},
+                    {"from": "Attack", "to": "Idle", "exitTime": 1}]}]})"),
+                                                                          "Wolf");
+  for (const bool stunned : {false, true}) {
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, {0, 0, 0}, "swinger");
+    wolf->AddComponent<engine::animation::Animator>()->SetController(controller);
+    wolf->AddComponent<EnemyMeleeAttack>()->attack = 10;
+    engine::GameObject* boar = Enemy("Boar", GroupID::Boars, {0, 0, -1.5F});
+    wolf->GetComponent<engine::behavior::BehaviorTree>()->GetTree().Variables().SetValue(
+        "TargetObject", boar->Handle());
+    wolf->GetComponent<engine::animation::Animator>()->SetTrigger("Attack");
+    Seconds(0.2);  // the swing is under way
+    if (stunned) RenewEffect<Stun>(*wolf).StartStun(2);
+    Seconds(0.5);  // past its moment of impact
+    EXPECT_EQ(boar->GetComponent<EnemyHealth>()->Health(), stunned ? 100 : 90) << stunned;
+    scene->DestroyImmediate(wolf);
+    scene->DestroyImmediate(boar);
+  }
 }
 
 TEST_F(AttackTest, SoundsPlayOnlyWhatTheEnemyHas) {

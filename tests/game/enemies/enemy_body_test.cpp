@@ -258,6 +258,33 @@ TEST_F(EnemyBodyTest, StunRatesOnASeededSourceAndStunWithoutATree) {
   EXPECT_FALSE(boar->GetComponent<Stun>()->IsRunning());
 }
 
+TEST_F(EnemyBodyTest, AReplacedOrDisabledStunRunsItsDisableStep) {
+  AddTree("stunnable", R"({"variables": {"Stuned": {"type": "bool"}},
+      "root": {"task": "Wait", "duration": 100}})");
+  engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, {0, 0, 0}, "stunnable");
+  auto& vars = wolf->GetComponent<engine::behavior::BehaviorTree>()->GetTree().Variables();
+  const std::size_t routines = engine.RoutineCount();
+  RenewEffect<Stun>(*wolf).StartStun(2);
+  Seconds(1);
+  // A second stun replaces the first: the first one's end, due at 2 s, must not cut the
+  // second one short.
+  RenewEffect<Stun>(*wolf).StartStun(2);
+  Seconds(1.5);
+  EXPECT_TRUE(vars.Value<bool>("Stuned"));
+  EXPECT_EQ(engine.RoutineCount(), routines + 1);  // the first one's routine is gone
+  Seconds(0.7);
+  EXPECT_FALSE(vars.Value<bool>("Stuned"));
+
+  // Switched off mid-stun (the body put away), it lets the tree go.
+  RenewEffect<Stun>(*wolf).StartStun(2);
+  EXPECT_TRUE(vars.Value<bool>("Stuned"));
+  wolf->GetComponent<Stun>()->SetEnabled(false);
+  EXPECT_FALSE(vars.Value<bool>("Stuned"));
+  EXPECT_FALSE(wolf->GetComponent<Stun>()->IsRunning());
+  engine.Tick(0);
+  EXPECT_EQ(engine.RoutineCount(), routines);
+}
+
 TEST_F(EnemyBodyTest, AReplacedFrostTakesItsSlowDownAway) {
   AddTree("runner", R"({"variables": {"RunSpeed": {"type": "float", "value": 6}},
       "root": {"task": "Wait", "duration": 100}})");

@@ -97,6 +97,117 @@ TEST_F(EnemyTasksTest, FleeingFindsAReachablePointOrStaysHome) {
   EXPECT_NEAR(glm::distance(Vars(rabbit).Value<glm::vec3>("Point"), start), 0, 0.5F);
 }
 
+TEST_F(EnemyTasksTest, FleeingTurnsAQuarterEachWayThenBackAboutItself) {
+  AddTree("flee", R"({"variables": {"From": {"type": "object"}, "Point": {"type": "vector3"}},
+      "root": {"task": "FindRunAwayPoint", "targetObject": {"variable": "From"},
+               "runAwayPoint": {"variable": "Point"}, "runAwayDistance": 10}})");
+  // The ground ends at 20 m each way; a flight that leaves it is refused.
+  struct Case {
+    const char* way;
+    glm::vec3 start, threat, point;
+  };
+  const float d = 10 / std::sqrt(2.0F);
+  const Case cases[] = {
+      {"straight away", {-15, 0, 0}, {-15, 0, -5}, {-15, 0, 10}},
+      {"a quarter one way", {0, 0, -18}, {0, 0, -14}, {10, 0, -18}},
+      {"a quarter the other way", {-17, 0, -17}, {-13, 0, -17}, {-17, 0, -7}},
+      {"back past the threat", {-18, 0, -18}, {-15, 0, -15}, {-18 + d, 0, -18 + d}},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* rabbit = Enemy("Rabbit", GroupID::PassiveAnimals, c.start, "flee");
+    engine::GameObject* wolf = scene->CreateObject("Wolf");
+    wolf->GetTransform().SetPosition(c.threat);
+    Vars(rabbit).SetValue("From", wolf->Handle());
+    Seconds(0.05);
+    const glm::vec3 p = Vars(rabbit).Value<glm::vec3>("Point");
+    EXPECT_NEAR(p.x, c.point.x, 0.6F) << c.way;
+    EXPECT_NEAR(p.z, c.point.z, 0.6F) << c.way;
+    scene->DestroyImmediate(rabbit);
+    scene->DestroyImmediate(wolf);
+  }
+}
+
+TEST_F(EnemyTasksTest, PatrolSucceedsOnReachingItsCountAndACountOfZeroPatrolsOn) {
+  AddTree("patrol", R"({"variables": {"Done": {"type": "int"}, "Count": {"type": "int"}},
+      "root": {"task": "Sequence", "children": [
+        {"task": "PatrolArea", "areaRadius": 3, "speed": 6,
+         "patrolWaypointsCount": {"variable": "Count"}},
+        {"task": "SetVariable", "variable": "Done", "value": 1}]}})");
+  struct Case {
+    int count;
+    bool done;
+  };
+  for (const Case c : {Case{1, true}, Case{0, false}}) {
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "patrol");
+    Vars(wolf).SetValue("Count", c.count);
+    bool done = false;
+    glm::vec3 farthest = kInRoom;
+    for (int i = 0; i < 60 * 10 && !done; ++i) {
+      Seconds(1.0 / 60);
+      done = Vars(wolf).Value<int>("Done") == 1;
+      const glm::vec3 at = wolf->GetTransform().Position();
+      if (glm::distance(at, kInRoom) > glm::distance(farthest, kInRoom)) farthest = at;
+    }
+    EXPECT_EQ(done, c.done) << c.count;
+    if (!c.done) {
+      EXPECT_GT(glm::distance(farthest, kInRoom), 0.5F);  // it did walk from waypoint to waypoint
+      EXPECT_EQ(Running(wolf), "PatrolArea");
+    }
+    scene->DestroyImmediate(wolf);
+  }
+}
+
+TEST_F(EnemyTasksTest, APathReachesItsGoalWhenCompleteOrEndingCloseEnough) {
+  using engine::navigation::NavPath;
+  using engine::navigation::NavPathStatus;
+  const glm::vec3 goal{10, 0, 0};
+  struct Case {
+    const char* what;
+    NavPath path;
+    float reach;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"complete", {NavPathStatus::Complete, {{0, 0, 0}, goal}}, 1, true},
+      {"partial, ending 3 m short", {NavPathStatus::Partial, {{0, 0, 0}, {7, 0, 0}}}, 1, false},
+      {"partial, within reach", {NavPathStatus::Partial, {{0, 0, 0}, {7, 0, 0}}}, 5, true},
+      {"partial with no corners", {NavPathStatus::Partial, {}}, 100, false},
+      {"invalid", {NavPathStatus::Invalid, {}}, 100, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathReaches(c.path, goal, c.reach), c.reaches) << c.what;
+}
+
+TEST_F(EnemyTasksTest, ATargetWithoutHealthIsNeitherSeenNorCalled) {
+  AddTree("sight", R"({"variables": {"Seen": {"type": "object"}},
+      "events": {"Help": ["object", "Target"]},
+      "root": {"task": "EnemiesWithinDistance", "magnitude": 5, "lineOfSight": false,
+               "currentTargetObject": {"variable": "Seen"}}})");
+  engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "sight");
+  auto* call = wolf->AddComponent<CallForHelp>();
+  call->radius = 15;
+  // A prey and a friend with a target but no health (nothing to hurt, nothing alive).
+  for (const GroupID group : {GroupID::Boars, GroupID::Wolves}) {
+    engine::GameObject* ghost = scene->CreateObject("Ghost");
+    ghost->SetActive(false);
+    ghost->GetTransform().SetPosition(kInRoom + glm::vec3(2, 0, 0));
+    ghost->AddComponent<engine::behavior::BehaviorTree>("sight");
+    ghost->AddComponent<TargetEnemy>()->groupID = group;
+    ghost->SetActive(true);
+    EXPECT_FALSE(holder->targetsModel->Contains(ghost->GetComponent<TargetEnemy>()));
+  }
+  Seconds(0.05);
+  EXPECT_EQ(Vars(wolf).Value<engine::Ref<engine::GameObject>>("Seen").Get(), nullptr);
+  engine::GameObject* hunter = Enemy("Hunter", GroupID::Trolls, kInRoom + glm::vec3(0, 0, 8));
+  wolf->GetComponent<EnemyDamageable>()->DoDamage(
+      DamageInfo(1, TargetRef(hunter->GetComponent<TargetEnemy>()), true));
+  EXPECT_EQ(call->Calls(), 0);
+
+  // A living prey is seen.
+  engine::GameObject* boar = Enemy("Boar", GroupID::Boars, kInRoom + glm::vec3(3, 0, 0));
+  Seconds(0.05);
+  EXPECT_EQ(Vars(wolf).Value<engine::Ref<engine::GameObject>>("Seen").Get(), boar);
+}
+
 TEST_F(EnemyTasksTest, PatrolCountsItsWaypointsAfreshEachTime) {
   AddTree("patrol", R"({"variables": {"Done": {"type": "int"}},
       "root": {"task": "Sequence", "children": [
