@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "game/enemies/ai_glue.h"
 #include "game/enemies/enemy_attacks.h"
+#include "game/enemies/enemy_bodies.h"
 #include "game/enemies/enemy_commands.h"
 #include "game/enemies/enemy_health.h"
 #include "game/enemies/enemy_health_view.h"
@@ -105,6 +106,8 @@ void RegisterBodyTypes(engine::TypeRegistry& types) {
   types.Register<EnemyBody>("EnemyBody").Property("Dead", &EnemyBody::Dead);
   types.Register<EnemyPlacements>("EnemyPlacements").Field("enemies", &EnemyPlacements::enemies);
   types.Register<EnemyPool>("EnemyPool").Property("Taken", &EnemyPool::Taken);
+  types.Register<EnemyBodiesSaver>("EnemyBodiesSaver")
+      .Property("Restored", &EnemyBodiesSaver::Restored);
 }
 
 template <typename T>

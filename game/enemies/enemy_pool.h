@@ -45,6 +45,14 @@ class EnemyPool final : public engine::Component, public IEnemyPool {
   int Built() const { return built_; }
   // Bodies kept switched off for the next taker.
   int Free() const;
+  // Calls `f(body, kind)` for every body out in the world (living or dead).
+  template <typename F>
+  void ForEachOut(F&& f) const {
+    for (const Entry& e : entries_) {
+      engine::GameObject* o = e.object.Get();
+      if (e.out && !e.returning && o && !o->IsPendingDestroy()) f(*o, e.kind);
+    }
+  }
 
  protected:
   void OnEnabled() override;

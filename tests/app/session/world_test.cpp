@@ -13,6 +13,7 @@
 #include "engine/inventory/item_pickups.h"
 #include "engine/save/save_system.h"
 #include "game/enemies/enemy_attacks.h"
+#include "game/enemies/enemy_bodies.h"
 #include "game/enemies/enemy_health.h"
 #include "game/enemies/enemy_pool.h"
 #include "game/enemies/status_effects.h"
@@ -364,6 +365,54 @@ TEST_F(World, ABodyGoesBackToThePoolAndComesOutAgainWhole) {
   EXPECT_NEAR(wolf->GetTransform().Position().x, 52, 1.0F);
   game->Frames(2);
   EXPECT_NE(wolf->GetComponent<engine::behavior::BehaviorTree>()->RunningTaskName(), "BodyLies");
+}
+
+// A kill not yet looted lies where it fell with the same loot after a save and a restart,
+// once however often its record is applied, and not at all once it has been emptied.
+TEST_F(World, ABodyWithLootLiesWhereItFellAfterSaveAndRestart) {
+  auto* pool = game->GetEngine().GetServices().Find<EnemyPool>();
+  ASSERT_NE(pool, nullptr);
+  engine::GameObject* wolf = pool->Take("Wolf", {50, 17, -31}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(wolf, nullptr);
+  Run("kill " + wolf->Path());
+  auto* registry = game->GetEngine().GetServices().Find<inv::InventoryRegistry>();
+  inv::ItemCollection& loot = FindInventory(*wolf)->MainCollection();
+  loot.RemoveAll();
+  loot.AddItem(*registry->FindDefinition("RawMeat"), 2);
+  const glm::vec3 fell = wolf->GetTransform().Position();
+  game->Advance(5);
+  Save();
+  Restart();
+
+  const auto deadBodies = [this] {
+    std::vector<engine::GameObject*> dead;
+    game->GetEngine().GetServices().Find<EnemyPool>()->ForEachOut(
+        [&](engine::GameObject& body, const std::string& kind) {
+          if (body.GetComponent<EnemyBody>()->Dead()) {
+            EXPECT_EQ(kind, "Wolf");
+            dead.push_back(&body);
+          }
+        });
+    return dead;
+  };
+  auto bodies = deadBodies();
+  ASSERT_EQ(bodies.size(), 1U);
+  EXPECT_LT(glm::distance(bodies[0]->GetTransform().Position(), fell), 0.01F);
+  const auto rawMeat = [&](engine::GameObject& body) {
+    return FindInventory(body)->MainCollection().GetDefinitionAmount(
+        *game->GetEngine().GetServices().Find<inv::InventoryRegistry>()->FindDefinition("RawMeat"));
+  };
+  EXPECT_EQ(rawMeat(*bodies[0]), 2);
+
+  auto* saver = game->GetEngine().ActiveScene()->FindComponents<EnemyBodiesSaver>(true).at(0);
+  saver->ApplyData(saver->RecordData());
+  game->Frames(2);
+  EXPECT_EQ(deadBodies().size(), 1U) << "a second apply lays nothing more out";
+
+  FindInventory(*deadBodies()[0])->MainCollection().RemoveAll();
+  Save();
+  Restart();
+  EXPECT_TRUE(deadBodies().empty()) << "an emptied body is not kept";
 }
 
 // A wolf struck from afar calls its pack: the friend beside it, which saw nothing, takes the
