@@ -1,10 +1,12 @@
 #include "game/enemies/enemy_health.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/animation/animator.h"
 #include "engine/behavior/behavior_tree.h"
 #include "engine/core/engine.h"
+#include "engine/core/format.h"
 #include "engine/core/scene.h"
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/item_collection.h"
@@ -16,6 +18,7 @@
 #include "game/framework/models_holder.h"
 #include "game/inventory/my_inventory.h"
 #include "game/progression/leveling.h"
+#include "game/world/interaction_cursors.h"
 #include "game/world/loot.h"
 
 namespace Keldara {
@@ -31,6 +34,19 @@ void CollectBelow(engine::GameObject& object, std::vector<T*>& out) {
   for (engine::GameObject* child : object.Children()) CollectBelow(*child, out);
 }
 
+// The first Loot interaction at or below `object` whose object carries a collider.
+InteractionObject* FindLootInteraction(engine::GameObject& object) {
+  const bool hasCollider = object.GetComponent<engine::physics::Collider>() != nullptr;
+  for (auto* interaction : object.GetComponents<InteractionObject>()) {
+    if (hasCollider && interaction->GetInteractionObjectID() == InteractionObjectID::Loot)
+      return interaction;
+  }
+  for (engine::GameObject* child : object.Children()) {
+    if (InteractionObject* found = FindLootInteraction(*child)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- EnemyHealth ----
@@ -40,6 +56,12 @@ void EnemyHealth::OnCreated() {
 }
 
 void EnemyHealth::SetHealth(float value) {
+  if (!std::isfinite(value)) {
+    GetEngine().GetLog().Warning("EnemyHealth on \"" + Object().Path() + "\": refused the health " +
+                                 engine::ShortestFloat(value) + "; kept " +
+                                 engine::ShortestFloat(health));
+    return;
+  }
   const float v = std::clamp(value, 0.0F, std::max(fullHealth, 0.0F));
   if (v == health) return;
   const float old = health;
@@ -127,12 +149,20 @@ void EnemyDamageable::DoDamage(const DamageInfo& info) {
   if (!enemyHealth) return;
   const float before = enemyHealth->Health();
   if (before <= 0) return;
+  if (!std::isfinite(info.damage)) {
+    GetEngine().GetLog().Warning("EnemyDamageable on \"" + Object().Path() +
+                                 "\": ignored a hit of " + engine::ShortestFloat(info.damage) +
+                                 " damage");
+    return;
+  }
   float damage = info.damage;
   if (!info.ignorArmor) {
     const auto* armorModel = ModelsHolder::Get(&ModelsHolder::armorModel);
     damage = armorModel ? armorModel->CalculateDamage(damage, armor)
                         : ReduceByArmor(damage, armor, Models::ArmorModel::kDefaultMinDamage);
   }
+  // Neither a negative hit nor a negative armour heals.
+  damage = std::isfinite(damage) ? std::max(damage, 0.0F) : 0.0F;
   // The attacker may be gone since it struck: read it once, as a pointer that may be null.
   Target* from = info.FromTarget();
   enemyHealth->SetHealth(before - damage);
@@ -150,17 +180,48 @@ void EnemyDamageable::DoDamage(const DamageInfo& info) {
 
 // ---- EnemyLoot ----
 
+void EnemyLoot::FindLootCollider() {
+  if (searched) return;
+  searched = true;
+  if (lootCollider) return;
+  for (engine::GameObject* child : Object().Children()) {
+    InteractionObject* interaction = FindLootInteraction(*child);
+    if (!interaction) continue;
+    lootCollider = interaction->Object().GetComponent<engine::physics::Collider>();
+    // The body is what lights up, not the bare collider's object.
+    if (!interaction->rendersHolderObject) interaction->rendersHolderObject = &Object();
+    return;
+  }
+}
+
 void EnemyLoot::OnEnabled() {
+  FindLootCollider();
   collection_.Reset();
   auto* health = Object().GetComponent<EnemyHealth>();
-  if (!health) return;
-  death_ = health->OnDeath().Subscribe([this] { OnDeath(); });
+  auto* damageable = Object().GetComponent<EnemyDamageable>();
+  if (!health || !damageable) {
+    GetEngine().GetLog().Warning("EnemyLoot on \"" + Object().Path() + "\": there is no " +
+                                 (health ? "EnemyDamageable" : "EnemyHealth") + " beside it");
+    return;
+  }
+  // Stale contents go at every death; only a kill by the player fills the body again.
+  death_ = health->OnDeath().Subscribe([this] { Empty(); });
+  deathFrom_ = damageable->OnDeathFrom.Subscribe([this](Target* from) { OnDeathFrom(from); });
   // A body that lives again (taken from the pool) carries nothing of its last death.
   resurrect_ = health->onResurectEvent.Subscribe([this] { Empty(); });
+  // Switched on again while dead (a save, a spawner's pool): still lootable while it holds
+  // anything.
+  engine::inventory::Inventory* inventory = FindInventory(Object());
+  if (health->IsEmpty() && inventory && inventory->MainCollection().StackCount() > 0) {
+    collection_ =
+        inventory->MainCollection().OnUpdate().Subscribe([this] { OnCollectionUpdated(); });
+  }
+  UpdateLootCollider();
 }
 
 void EnemyLoot::OnDisabled() {
   death_.Reset();
+  deathFrom_.Reset();
   resurrect_.Reset();
   collection_.Reset();
 }
@@ -173,7 +234,8 @@ void EnemyLoot::Empty() {
   if (lootCollider) lootCollider->SetEnabled(false);
 }
 
-void EnemyLoot::OnDeath() {
+void EnemyLoot::OnDeathFrom(Target* from) {
+  if (!from || !from->IsPlayer()) return;
   engine::inventory::Inventory* inventory = FindInventory(Object());
   if (!inventory) {
     GetEngine().GetLog().Warning("EnemyLoot on \"" + Object().Name() +
@@ -194,13 +256,22 @@ void EnemyLoot::OnDeath() {
     }
   }
   collection_ = main.OnUpdate().Subscribe([this] { OnCollectionUpdated(); });
+  UpdateLootCollider();
 }
 
 void EnemyLoot::OnCollectionUpdated() {
+  UpdateLootCollider();
   engine::inventory::Inventory* inventory = FindInventory(Object());
   if (inventory && inventory->MainCollection().StackCount() > 0) return;
-  if (lootCollider) lootCollider->SetEnabled(false);
   collection_.Reset();
+}
+
+void EnemyLoot::UpdateLootCollider() {
+  if (!lootCollider) return;
+  const auto* health = Object().GetComponent<EnemyHealth>();
+  const engine::inventory::Inventory* inventory = FindInventory(Object());
+  lootCollider->SetEnabled(health && health->IsEmpty() && inventory &&
+                           inventory->MainCollection().StackCount() > 0);
 }
 
 // ---- EnemyExperience ----
@@ -269,9 +340,6 @@ void EnemyBody::OnEnabled() {
     if (auto* agent = Object().GetComponent<engine::navigation::NavMeshAgent>()) {
       agent->ResetPath();
       agent->SetStopped(true);
-    }
-    if (auto* loot = Object().GetComponent<EnemyLoot>(); loot && loot->lootCollider) {
-      loot->lootCollider->SetEnabled(true);
     }
   });
   subscriptions += health->onResurectEvent.Subscribe([this, damageable] {

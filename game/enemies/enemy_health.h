@@ -65,7 +65,8 @@ class EnemyHealth : public engine::Component, public IHealth {
   engine::Event<>& OnChanged() override { return onChanged; }
   engine::Event<>& OnDeath() override { return onDeath; }
   float Health() const override { return health; }
-  // Clamped to [0, fullHealth]; an equal value changes nothing.
+  // Clamped to [0, fullHealth]; an equal value changes nothing, and a value that is not
+  // finite is refused with a warning (a NaN health could never reach 0).
   void SetHealth(float value) override;
   float FullHealth() const override { return fullHealth; }
   void SetFullHealth(float value) override { fullHealth = value; }
@@ -116,6 +117,8 @@ class EnemyDamageable : public engine::Component, public IDamageable, public IOu
 
   EnemyDamageable();
 
+  // A hit whose damage is not finite is refused with a warning; damage below 0 (after
+  // armour) counts as 0, so no hit heals.
   void DoDamage(const DamageInfo& info) override;
   float Armor() const { return armor; }
   void SetArmor(float v) { armor = v; }
@@ -154,10 +157,14 @@ class EnemyDamageable : public engine::Component, public IDamageable, public IOu
   engine::Event<IOutlineTarget*> onDeactivate;
 };
 
-// Fills the body's inventory when the enemy dies.
+// Fills the body's inventory when the player kills the enemy (other killers, and deaths with
+// no attacker, leave it empty), and keeps the body a loot target while it holds anything.
 class EnemyLoot : public engine::Component {
  public:
   std::string lootTable;  // a table of content/loot
+  // What the player aims at to loot the body: switched on while the dead body holds items.
+  // When none is set, the collider below the enemy beside an InteractionObject of kind Loot
+  // (a template cannot name its own children), whose outline is then the enemy's body.
   engine::physics::Collider* lootCollider = nullptr;
 
   int Rolls() const { return rolls; }
@@ -167,13 +174,18 @@ class EnemyLoot : public engine::Component {
   void OnDisabled() override;
 
  private:
-  void OnDeath();
+  void FindLootCollider();
+  void OnDeathFrom(Target* from);
   void Empty();
   void OnCollectionUpdated();
+  // On exactly while the enemy is dead and its body holds a stack.
+  void UpdateLootCollider();
 
   engine::Subscription death_;
+  engine::Subscription deathFrom_;
   engine::Subscription resurrect_;
   engine::Subscription collection_;
+  bool searched = false;
   int rolls = 0;
 };
 
@@ -201,8 +213,8 @@ class EnemyActivator : public engine::Component {
   engine::animation::Animator* GetAnimator() const;
 };
 
-// What the body does when it dies: the hit boxes go off, the agent stops, the loot collider
-// comes on; read by the client for the fall.
+// What the body does when it dies: the hit boxes go off and the agent stops (its loot is
+// EnemyLoot's); read by the client for the fall.
 class EnemyBody : public engine::Component {
  public:
   bool Dead() const { return dead; }

@@ -21,7 +21,8 @@ engine::Module InventoryModule() {
         .Add("lootViewModel", &ModelsHolder::lootViewModel);
     auto& types = registries.Get<engine::TypeRegistry>();
     RegisterInventoryTypes(types);
-    types.Register<Models::LootViewModel>("LootViewModel");
+    types.Register<Models::LootViewModel>("LootViewModel")
+        .Property("LootObject", &Models::LootViewModel::LootObjectPath);
     RegisterInventoryViews(registries.Get<ViewsRegistry>());
   };
   return module;

@@ -12,6 +12,7 @@
 #include "game/inventory/item_action_panel.h"
 #include "game/inventory/item_user.h"
 #include "game/inventory/loot_object_settings.h"
+#include "game/inventory/loot_window.h"
 #include "game/inventory/move_item_action.h"
 #include "game/inventory/my_inventory.h"
 #include "game/inventory/my_inventory_saver.h"
@@ -108,12 +109,22 @@ void RegisterInventoryTypes(engine::TypeRegistry& types) {
       .Field("cancelButton", &Views::QuantityPickerPopupView::cancelButton)
       .Method("Ok", &Views::QuantityPickerPopupView::Ok)
       .Method("Cancel", &Views::QuantityPickerPopupView::Cancel);
+  types.Register<Views::ItemStacksGrid>("ItemStacksGrid");
+  types.Register<Views::LootInventoryView>("LootInventoryView")
+      .Method("Close", &Views::LootInventoryView::Close)
+      .Method("TakeAll", &Views::LootInventoryView::TakeAll);
+  types.Register<Controllers::LootInventoryViewController>("LootInventoryViewController")
+      .Method("TakeAll", &Controllers::LootInventoryViewController::TakeAll)
+      .Method("Close", &Controllers::LootInventoryViewController::Close);
+  types.Register<Controllers::ActivateLootViewController>("ActivateLootViewController");
 }
 
 void RegisterInventoryViews(ViewsRegistry& views) {
   views.AddTemplate("QuantityPickerPopup", Views::BuildQuantityPickerPopup);
   views.AddController<Controllers::QuantityPickerPopupViewController>(
       "QuantityPickerPopupViewController");
+  views.AddTemplate("LootInventory", Views::BuildLootInventoryView);
+  views.AddController<Controllers::LootInventoryViewController>("LootInventoryViewController");
 }
 
 }  // namespace Keldara

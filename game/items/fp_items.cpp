@@ -12,6 +12,7 @@
 #include "engine/localization/localization.h"
 #include "engine/physics/collider.h"
 #include "game/combat/attack_damage.h"
+#include "game/framework/health.h"
 #include "game/framework/messages_model.h"
 #include "game/framework/models_holder.h"
 #include "game/inventory/item_names.h"
@@ -109,7 +110,10 @@ void FPMeleeWeapon::ReadAttributes(const inv::Item& defaultItem) {
 engine::physics::Collider* FPMeleeWeapon::MeleeHit() const {
   engine::physics::Collider* aimed = AimedWithin(range);
   if (!aimed) return nullptr;
-  if (IDamageable* target = FindOnObjectOrAbove<IDamageable>(aimed->Object())) {
+  IDamageable* target = FindOnObjectOrAbove<IDamageable>(aimed->Object());
+  // A dead body is there to be looted: a blow on it is no hit and wears nothing.
+  const IHealth* health = target ? FindOnObjectOrAbove<IHealth>(aimed->Object()) : nullptr;
+  if (target && !(health && health->IsEmpty())) {
     target->DoDamage(
         DamageInfo(PlayerDamage(weaponAttack, AttackType::Melee), TargetRef(FindTarget(Object()))));
     ReportUse();

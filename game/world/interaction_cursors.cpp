@@ -14,6 +14,7 @@
 #include "game/inventory/loot_view_model.h"
 #include "game/inventory/my_inventory.h"
 #include "game/world/aiming.h"
+#include "game/world/spawners.h"
 
 namespace Keldara {
 
@@ -129,6 +130,8 @@ void LootCursorViewController::Interact() {
                                             : target->Object().Path() + " has no inventory"));
     return;
   }
+  // A loot box that has come back is filled as it opens.
+  if (auto* box = target->Object().GetComponentInParent<LootBoxSpawner>()) box->PreOpen();
   loot->ShowLootView(inventory, target->Object().GetComponentInParent<LootObjectSettings>());
 }
 

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/inventory/inventory.h"
+#include "engine/inventory/inventory_registry.h"
+#include "engine/inventory/item_collection.h"
+#include "engine/physics/collider.h"
 #include "engine/visual/visual.h"
 #include "game/enemies/enemy_health.h"
 #include "game/enemies/status_effects.h"
 #include "game/enemies/targets.h"
+#include "game/inventory/my_inventory.h"
+#include "game/world/interaction_cursors.h"
+#include "game/world/loot.h"
 #include "game/world/outline.h"
 #include "tests/game/enemies/enemies_fixture.h"
 
@@ -19,7 +27,39 @@ class EnemyBodyTest : public EnemiesFixture {
     leveling = AddModel<Models::LevelingModel>("LevelingModel");
     holder->levelingModel = leveling;
     paid = leveling->OnAddExperience.Subscribe([this](int xp) { experience += xp; });
+    meat = &items.AddDefinition(1, "RawMeat");
+    RandomLootSettings wolfLoot;
+    wolfLoot.randomLootCells = {RandomLootCell{{RandomLootItem{meat, 2, 2, 1}}, 0}};
+    tables.Add("Wolf", wolfLoot);
+    engine.GetServices().Add<engine::inventory::InventoryRegistry>(items);
+    engine.GetServices().Add<const LootTables>(tables);
   }
+
+  // A wolf as its template makes it: a body's inventory, its loot table and experience, and
+  // below it the collider the player loots it through, switched off.
+  engine::GameObject* LootableWolf() {
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, {0, 0, 0});
+    wolf->SetActive(false);
+    wolf->AddComponent<engine::Visual>(engine::VisualData{"wolf"});
+    engine::GameObject* body = scene->CreateObject("Body", wolf);
+    body->AddComponent<engine::physics::BoxCollider>()->SetEnabled(false);
+    body->AddComponent<InteractionObject>()->interactionObjectID = InteractionObjectID::Loot;
+    wolf->AddComponent<MyInventory>()->maxStacks = 8;
+    wolf->AddComponent<EnemyLoot>()->lootTable = "Wolf";
+    wolf->AddComponent<EnemyExperience>()->experience = 25;
+    wolf->SetActive(true);
+    return wolf;
+  }
+  int BodyMeat(const engine::GameObject& wolf) {
+    return FindInventory(wolf)->MainCollection().GetDefinitionAmount(*meat);
+  }
+  static engine::physics::Collider* LootColliderOf(const engine::GameObject& wolf) {
+    return wolf.GetComponent<EnemyLoot>()->lootCollider;
+  }
+
+  engine::inventory::InventoryRegistry items;
+  LootTables tables;
+  const engine::inventory::ItemDefinition* meat = nullptr;
   Models::LevelingModel* leveling = nullptr;
   engine::Subscription paid;
   int experience = 0;
@@ -132,39 +172,125 @@ TEST_F(EnemyBodyTest, HitBoxesStruckInOnePhysicsStepHurtOnce) {
   EXPECT_EQ(health->Health(), 70);
 }
 
-TEST_F(EnemyBodyTest, OnlyThePlayersKillsPayExperience) {
+TEST_F(EnemyBodyTest, OnlyThePlayersKillsPayExperienceAndFillTheBody) {
   engine::GameObject* player = scene->CreateObject("Player");
   auto* playerTarget = player->AddComponent<TargetPlayer>();
   engine::GameObject* other = Enemy("Troll", GroupID::Trolls, {5, 0, 0});
-  struct Case {
-    const char* killer;
-    Target* from;
-    int experience;
-  };
   engine::Ref<Target> gone;
   {
     engine::GameObject* ghost = Enemy("Ghost", GroupID::Skeletons, {9, 0, 0});
     gone = ghost->GetComponent<TargetEnemy>()->Handle<Target>();
     scene->DestroyImmediate(ghost);
   }
-  const Case cases[] = {{"player", playerTarget, 25},
-                        {"another enemy", other->GetComponent<TargetEnemy>(), 0},
-                        {"the world", nullptr, 0}};
+  struct Case {
+    const char* killer;
+    engine::Ref<Target> from;
+    int experience;
+    int meat;  // in the body afterwards
+    bool lootTarget;
+  };
+  const Case cases[] = {
+      {"player", TargetRef(playerTarget), 25, 2, true},
+      {"another enemy", TargetRef(other->GetComponent<TargetEnemy>()), 0, 0, false},
+      {"the world", {}, 0, 0, false},
+      // An attacker gone since it struck is never read.
+      {"an attacker gone", gone, 0, 0, false}};
   for (const Case& c : cases) {
     experience = 0;
-    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, {0, 0, 0});
-    wolf->AddComponent<EnemyExperience>()->experience = 25;
+    engine::GameObject* wolf = LootableWolf();
     const int deaths = holder->enemiesModel->Deaths();
-    wolf->GetComponent<EnemyDamageable>()->DoDamage(DamageInfo(1000, TargetRef(c.from), true));
+    wolf->GetComponent<EnemyDamageable>()->DoDamage(DamageInfo(1000, c.from, true));
     EXPECT_EQ(experience, c.experience) << c.killer;
     EXPECT_EQ(holder->enemiesModel->Deaths(), deaths + 1) << c.killer;
+    EXPECT_EQ(BodyMeat(*wolf), c.meat) << c.killer;
+    EXPECT_EQ(LootColliderOf(*wolf)->IsEnabled(), c.lootTarget) << c.killer;
+    EXPECT_EQ(wolf->GetComponent<EnemyLoot>()->Rolls(), c.meat > 0 ? 1 : 0) << c.killer;
   }
-  // An attacker gone since it struck is never read.
-  experience = 0;
-  engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, {0, 0, 0});
-  wolf->AddComponent<EnemyExperience>();
-  wolf->GetComponent<EnemyDamageable>()->DoDamage(DamageInfo(1000, gone, true));
-  EXPECT_EQ(experience, 0);
+  // Health set to 0 without a hit has no killer either.
+  engine::GameObject* wolf = LootableWolf();
+  wolf->GetComponent<EnemyHealth>()->SetHealth(0);
+  EXPECT_EQ(BodyMeat(*wolf), 0);
+  EXPECT_FALSE(LootColliderOf(*wolf)->IsEnabled());
+}
+
+TEST_F(EnemyBodyTest, ABodyIsALootTargetWhileItHoldsSomething) {
+  engine::GameObject* player = scene->CreateObject("Player");
+  const engine::Ref<Target> byPlayer = TargetRef(player->AddComponent<TargetPlayer>());
+  engine::GameObject* wolf = LootableWolf();
+  engine::physics::Collider* lootCollider = LootColliderOf(*wolf);
+  ASSERT_NE(lootCollider, nullptr);
+  EXPECT_FALSE(lootCollider->IsEnabled());  // alive: only the hit boxes are there
+
+  // Found below the enemy, it outlines the whole body.
+  auto* interaction = lootCollider->Object().GetComponent<InteractionObject>();
+  EXPECT_EQ(interaction->GetRenderers(),
+            std::vector<engine::Visual*>{wolf->GetComponent<engine::Visual>()});
+
+  auto* damageable = wolf->GetComponent<EnemyDamageable>();
+  damageable->DoDamage(DamageInfo(1000, byPlayer, true));
+  engine::inventory::ItemCollection& body = FindInventory(*wolf)->MainCollection();
+  ASSERT_EQ(BodyMeat(*wolf), 2);
+  EXPECT_TRUE(lootCollider->IsEnabled());
+  // Switched off and on again (a save, a pooled spawner), the body is still lootable.
+  wolf->SetActive(false);
+  wolf->SetActive(true);
+  EXPECT_TRUE(lootCollider->IsEnabled());
+  body.RemoveItem(*meat, 1);
+  EXPECT_TRUE(lootCollider->IsEnabled());
+  body.RemoveItem(*meat, 1);
+  EXPECT_FALSE(lootCollider->IsEnabled());  // all taken
+
+  // Living again (taken from the pool), it carries nothing of its last death.
+  wolf->GetComponent<EnemyHealth>()->ResetHealth();
+  EXPECT_EQ(BodyMeat(*wolf), 0);
+  EXPECT_FALSE(lootCollider->IsEnabled());
+  // Killed again by another enemy: nothing, even after the player's earlier kill.
+  engine::GameObject* troll = Enemy("Troll", GroupID::Trolls, {5, 0, 0});
+  damageable->DoDamage(DamageInfo(1000, TargetRef(troll->GetComponent<TargetEnemy>()), true));
+  EXPECT_EQ(BodyMeat(*wolf), 0);
+  EXPECT_FALSE(lootCollider->IsEnabled());
+}
+
+TEST_F(EnemyBodyTest, NonFiniteHitsAndHealthAreRefusedAndNoHitHeals) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float damage;
+    bool ignore;
+    float health;  // after the hit, from 50 of 100
+    bool heard;    // OnTakeDamage raised
+    bool warned;
+  };
+  const Case cases[] = {{"NaN", nan, true, 50, false, true},
+                        {"NaN through armour", nan, false, 50, false, true},
+                        {"infinity", inf, true, 50, false, true},
+                        {"minus infinity", -inf, true, 50, false, true},
+                        {"negative", -20, true, 50, true, false},
+                        {"negative through armour", -20, false, 45, true, false},  // the floor
+                        {"a hit", 20, true, 30, true, false}};
+  for (const Case& c : cases) {
+    engine::GameObject* e = Enemy("E", GroupID::Boars, {0, 0, 0});
+    auto* health = e->GetComponent<EnemyHealth>();
+    health->SetHealth(50);
+    std::vector<float> heard;
+    auto sub = e->GetComponent<EnemyDamageable>()->OnTakeDamage.Subscribe(
+        [&](float damage, Target*) { heard.push_back(damage); });
+    const std::size_t warnings = Log().Count(engine::LogLevel::Warning);
+    e->GetComponent<EnemyDamageable>()->DoDamage(DamageInfo(c.damage, {}, c.ignore));
+    EXPECT_EQ(health->Health(), c.health) << c.what;
+    EXPECT_EQ(heard, c.heard ? std::vector<float>{50 - c.health} : std::vector<float>{}) << c.what;
+    EXPECT_EQ(Log().Count(engine::LogLevel::Warning), warnings + (c.warned ? 1 : 0)) << c.what;
+  }
+  engine::GameObject* e = Enemy("E", GroupID::Boars, {0, 0, 0});
+  auto* health = e->GetComponent<EnemyHealth>();
+  for (const float v : {nan, inf, -inf}) {
+    health->SetHealth(v);
+    EXPECT_EQ(health->Health(), 100);
+  }
+  EXPECT_TRUE(Log().HasContaining(engine::LogLevel::Warning, "refused the health"));
+  health->SetHealth(0);  // and it can still die
+  EXPECT_TRUE(health->IsEmpty());
 }
 
 TEST_F(EnemyBodyTest, TheRelationTable) {

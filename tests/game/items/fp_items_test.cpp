@@ -10,6 +10,7 @@
 #include "engine/character/object_pool.h"
 #include "engine/content/scene_loader.h"
 #include "engine/physics/physics_types.h"
+#include "game/framework/health.h"
 #include "game/items/items_module.h"
 #include "game/world/outline.h"
 #include "items_fixture.h"
@@ -28,6 +29,24 @@ class CountingNode : public engine::Component, public IToolTarget {
   }
   std::vector<float> rates;
   glm::vec3 lastPosition{0.0F};
+};
+
+// Something that takes hits and has a health, as an enemy's body does; it counts the hits.
+class Body : public engine::Component, public IDamageable, public IHealth {
+ public:
+  void DoDamage(const DamageInfo& /*info*/) override { ++hits; }
+  engine::Event<>& OnChanged() override { return changed; }
+  engine::Event<>& OnDeath() override { return death; }
+  float Health() const override { return health; }
+  void SetHealth(float value) override { health = value; }
+  float FullHealth() const override { return 100; }
+  bool IsFull() const override { return health == 100; }
+  bool IsEmpty() const override { return health == 0; }
+  void ResetHealth() override { health = 100; }
+  float health = 100;
+  int hits = 0;
+  engine::Event<> changed;
+  engine::Event<> death;
 };
 
 class FPItemsTest : public ItemsPlayerFixture {
@@ -70,6 +89,18 @@ TEST_F(FPItemsTest, ABlowAtWhatTakesNoDamageNeitherHitsNorWears) {
   holder->raycastModel->SetHitCollider(nullptr);
   Impact();
   EXPECT_TRUE(uses.empty());
+
+  // A body lying dead (its loot collider aimed at, below it) is looted, not struck.
+  engine::GameObject* corpse = scene->CreateObject("Corpse");
+  auto* body = corpse->AddComponent<Body>();
+  Aimed("LootCollider", 1)->SetParent(corpse);
+  Impact();
+  EXPECT_EQ(body->hits, 1);  // alive, it takes the blow
+  EXPECT_EQ(uses.size(), 1U);
+  body->health = 0;
+  Impact();
+  EXPECT_EQ(body->hits, 1);
+  EXPECT_EQ(uses.size(), 1U);
 }
 
 TEST_F(FPItemsTest, AToolMinesOnlyANodeOfItsKindAndWearsOncePerEffect) {
