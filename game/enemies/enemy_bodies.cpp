@@ -89,6 +89,7 @@ bool EnemyBodiesSaver::Restore(EnemyPool& pool, const EnemyBodySaveData& body) {
   inventory->MainCollection().RemoveAll();
   engine::inventory::InventorySaver(*inventory, GetEngine().GetLog(), Key())
       .Restore(body.inventory);
+  if (auto* loot = enemy->GetComponent<EnemyLoot>()) loot->HoldLoot();
   return true;
 }
 

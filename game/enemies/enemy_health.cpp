@@ -255,7 +255,13 @@ void EnemyLoot::OnDeathFrom(Target* from) {
       main.AddItem(*entry.definition, entry.amount);
     }
   }
-  collection_ = main.OnUpdate().Subscribe([this] { OnCollectionUpdated(); });
+  HoldLoot();
+}
+
+void EnemyLoot::HoldLoot() {
+  engine::inventory::Inventory* inventory = FindInventory(Object());
+  if (!inventory) return;
+  collection_ = inventory->MainCollection().OnUpdate().Subscribe([this] { OnCollectionUpdated(); });
   UpdateLootCollider();
 }
 

@@ -168,6 +168,9 @@ class EnemyLoot : public engine::Component {
   engine::physics::Collider* lootCollider = nullptr;
 
   int Rolls() const { return rolls; }
+  // The dead body's inventory was filled from elsewhere (a saved body laid out again): it is
+  // a loot target until it is emptied.
+  void HoldLoot();
 
  protected:
   void OnEnabled() override;

@@ -11,6 +11,7 @@
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
 #include "engine/inventory/item_pickups.h"
+#include "engine/physics/collider.h"
 #include "engine/save/save_system.h"
 #include "game/enemies/enemy_attacks.h"
 #include "game/enemies/enemy_bodies.h"
@@ -403,6 +404,10 @@ TEST_F(World, ABodyWithLootLiesWhereItFellAfterSaveAndRestart) {
         *game->GetEngine().GetServices().Find<inv::InventoryRegistry>()->FindDefinition("RawMeat"));
   };
   EXPECT_EQ(rawMeat(*bodies[0]), 2);
+  engine::GameObject* lootBox = bodies[0]->Find("Body");
+  ASSERT_NE(lootBox, nullptr);
+  EXPECT_TRUE(lootBox->GetComponent<engine::physics::Collider>()->IsEnabled())
+      << "the body is a loot target again";
 
   auto* saver = game->GetEngine().ActiveScene()->FindComponents<EnemyBodiesSaver>(true).at(0);
   saver->ApplyData(saver->RecordData());
