@@ -21,8 +21,9 @@ class IToolTarget {
   virtual ~IToolTarget() = default;
   // The tool that works this node.
   virtual ToolType GetToolType() const = 0;
-  // One hit of a matching tool of strength `mineRate` at `position`.
-  virtual void ToolUse(float mineRate, const glm::vec3& position) = 0;
+  // One hit of a matching tool of strength `mineRate` at `position`; whether it mined (took
+  // something off the node), which is what wears the tool.
+  virtual bool ToolUse(float mineRate, const glm::vec3& position) = 0;
 };
 
 }  // namespace Keldara

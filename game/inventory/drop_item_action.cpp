@@ -56,34 +56,81 @@ void DropAtPositionItemAction::OnPicked(int amount) {
   Drop(chosen, user);
 }
 
-engine::GameObject* DropAtPositionItemAction::MakePickupObject(engine::Scene& scene,
-                                                               const glm::vec3& position) const {
-  engine::GameObject* object = nullptr;
-  if (!pickupTemplate.empty()) {
-    auto* content = GetEngine().GetServices().Find<engine::ContentLibrary>();
-    if (!content) {
-      GetEngine().GetLog().Error("There is no content to make the pickup \"" + pickupTemplate +
-                                 "\" from");
-      return nullptr;
-    }
-    try {
-      object = content->Instantiate(pickupTemplate, scene);
-    } catch (const std::exception& e) {
-      GetEngine().GetLog().Error(e.what());
-      return nullptr;
-    }
-  } else {
-    object = scene.CreateObject("ItemPickup");
+namespace {
+
+engine::GameObject* PlainPickupObject(engine::Scene& scene, const std::string& pickupTemplate) {
+  engine::Engine& engine = scene.GetEngine();
+  if (pickupTemplate.empty()) {
+    engine::GameObject* object = scene.CreateObject("ItemPickup");
     object->AddComponent<inv::Interactable>();
     object->AddComponent<inv::ItemPickup>();
     object->AddComponent<WorldPickup>();
     object->AddComponent<engine::Visual>(engine::VisualData{.kind = "pickup"});
+    return object;
   }
+  auto* content = engine.GetServices().Find<engine::ContentLibrary>();
+  if (!content) {
+    engine.GetLog().Error("There is no content to make the pickup \"" + pickupTemplate + "\" from");
+    return nullptr;
+  }
+  try {
+    return content->Instantiate(pickupTemplate, scene);
+  } catch (const std::exception& e) {
+    engine.GetLog().Error(e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+engine::GameObject* MakeDroppedPickup(engine::Scene& scene, const glm::vec3& position,
+                                      const std::string& pickupTemplate) {
+  const glm::quat upright(1.0F, 0.0F, 0.0F, 0.0F);
+  if (auto* worldObjects = ModelsHolder::Get(&ModelsHolder::worldObjectsModel)) {
+    if (WorldObject* made =
+            worldObjects->CreateWorldObject(WorldObjectID::PickupBag, position, upright)) {
+      return &made->Object();
+    }
+  }
+  engine::GameObject* object = PlainPickupObject(scene, pickupTemplate);
   if (object) {
     object->GetTransform().SetPosition(position);
-    object->GetTransform().SetRotation(glm::quat(1.0F, 0.0F, 0.0F, 0.0F));
+    object->GetTransform().SetRotation(upright);
   }
   return object;
+}
+
+void FillDroppedPickup(engine::GameObject& pickup, std::shared_ptr<inv::Item> item, int amount) {
+  if (auto* itemPickup = pickup.GetComponent<inv::ItemPickup>()) {
+    itemPickup->SetItem(std::move(item), amount);
+  }
+  if (!pickup.GetComponent<WorldPickup>()) pickup.AddComponent<WorldPickup>();
+  PreparePickupObject(pickup);
+}
+
+void DiscardDroppedPickup(engine::GameObject& pickup) {
+  if (auto* worldObject = pickup.GetComponent<WorldObject>()) {
+    worldObject->DelelteWorldObject(true);
+  } else {
+    pickup.GetScene().Destroy(&pickup);
+  }
+}
+
+engine::GameObject* DropItemPickup(engine::Scene& scene, const glm::vec3& position,
+                                   std::shared_ptr<inv::Item> item, int amount,
+                                   const std::string& pickupTemplate) {
+  if (!item || amount <= 0) return nullptr;
+  engine::GameObject* made = MakeDroppedPickup(scene, position, pickupTemplate);
+  if (!made) return nullptr;
+  if (!made->GetComponent<inv::ItemPickup>()) {
+    scene.GetEngine().GetLog().Error(
+        "\"" + made->Path() + "\" is no pickup (it has no ItemPickup); " + std::to_string(amount) +
+        " " + item->Name() + " could not be laid down");
+    DiscardDroppedPickup(*made);
+    return nullptr;
+  }
+  FillDroppedPickup(*made, std::move(item), amount);
+  return made;
 }
 
 void DropAtPositionItemAction::Drop(const inv::ItemInfo& info, inv::ItemUser* user) {
@@ -95,25 +142,10 @@ void DropAtPositionItemAction::Drop(const inv::ItemInfo& info, inv::ItemUser* us
   }
   const glm::vec4 local(dropPosition[0], dropPosition[1], dropPosition[2], 1.0F);
   const glm::vec3 world(anchor->GetTransform().WorldMatrix() * local);
-  // A world object when the world keeps them (saved with its item and place), else a plain
-  // pickup that lasts until the game closes.
-  engine::GameObject* created = nullptr;
-  if (auto* worldObjects = ModelsHolder::Get(&ModelsHolder::worldObjectsModel)) {
-    if (WorldObject* made = worldObjects->CreateWorldObject(WorldObjectID::PickupBag, world,
-                                                            glm::quat(1.0F, 0.0F, 0.0F, 0.0F))) {
-      created = &made->Object();
-    }
-  }
-  if (!created) created = MakePickupObject(anchor->GetScene(), world);
+  engine::GameObject* created = MakeDroppedPickup(anchor->GetScene(), world, pickupTemplate);
   if (!created) return;
   // Nothing went onto it after all: it goes, and a world object with its entry.
-  auto discard = [created] {
-    if (auto* worldObject = created->GetComponent<WorldObject>()) {
-      worldObject->DelelteWorldObject(true);
-    } else {
-      created->GetScene().Destroy(created);
-    }
-  };
+  auto discard = [created] { DiscardDroppedPickup(*created); };
   auto* pickup = created->GetComponent<inv::ItemPickup>();
   if (!pickup) {
     Warn("Item Pickup is null on the Drop Item Action.");
@@ -137,9 +169,7 @@ void DropAtPositionItemAction::Drop(const inv::ItemInfo& info, inv::ItemUser* us
     return;
   }
   lastPickup = created->Handle();
-  pickup->SetItem(registry->CopyItem(*dropped), amount);
-  if (!created->GetComponent<WorldPickup>()) created->AddComponent<WorldPickup>();
-  PreparePickupObject(*created);
+  FillDroppedPickup(*created, registry->CopyItem(*dropped), amount);
 }
 
 }  // namespace Keldara

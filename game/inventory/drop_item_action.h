@@ -7,12 +7,32 @@
 // create items.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "game/inventory/localized_item_action.h"
 #include "game/inventory/quantity_picker.h"
 
 namespace Keldara {
+
+// Things laid on the ground by the game rather than by the player's choice (a yield the bag
+// has no room for) go the same way as a drop: a world object, saved with its item and place,
+// when the world keeps them, else a pickup of `pickupTemplate` (empty: a plain one built in
+// code) that lasts until the game closes.
+//
+// A new pickup object at `position`, still empty; null (after logging) when none could be
+// made. It may lack an ItemPickup when the template has none: the caller checks.
+engine::GameObject* MakeDroppedPickup(engine::Scene& scene, const glm::vec3& position,
+                                      const std::string& pickupTemplate = {});
+// Puts the content on a made pickup and readies it to be aimed at and taken.
+void FillDroppedPickup(engine::GameObject& pickup, std::shared_ptr<engine::inventory::Item> item,
+                       int amount);
+// Removes a made pickup that got nothing after all (a world object with its entry).
+void DiscardDroppedPickup(engine::GameObject& pickup);
+// Makes and fills one: the pickup holding `amount` of `item`, or null (after logging).
+engine::GameObject* DropItemPickup(engine::Scene& scene, const glm::vec3& position,
+                                   std::shared_ptr<engine::inventory::Item> item, int amount,
+                                   const std::string& pickupTemplate = {});
 
 class DropAtPositionItemAction : public LocalizedItemAction {
  public:
@@ -36,7 +56,6 @@ class DropAtPositionItemAction : public LocalizedItemAction {
 
  private:
   void OnPicked(int amount);
-  engine::GameObject* MakePickupObject(engine::Scene& scene, const glm::vec3& position) const;
 
   QuantityPickerRequest picker;
   engine::inventory::ItemInfo remembered;

@@ -148,8 +148,8 @@ void FPTool::OnItemUsed() {
   IToolTarget* node = FindOnObjectOrAbove<IToolTarget>(aimed->Object());
   if (!node || node->GetToolType() != toolType) return;
   const Models::RaycastModel* aim = ModelsHolder::Get(&ModelsHolder::raycastModel);
-  node->ToolUse(mineRate, aim->HitPoint());
-  ReportUse();
+  // A blow that mined nothing (no mine rate, an empty node) wears nothing.
+  if (node->ToolUse(mineRate, aim->HitPoint())) ReportUse();
 }
 
 // ---- FPProjectileItem ----

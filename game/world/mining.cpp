@@ -1,16 +1,20 @@
 #include "game/world/mining.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/character/island_ground.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
+#include "engine/inventory/item_pickups.h"
 #include "engine/physics/collider.h"
 #include "engine/visual/visual.h"
 #include "game/framework/models_holder.h"
+#include "game/inventory/drop_item_action.h"
 #include "game/world/aiming.h"
+#include "game/world/hit_particles.h"
 #include "game/world/loot.h"
 
 namespace Keldara {
@@ -36,6 +40,13 @@ const inv::ItemDefinition* Definition(engine::Engine& engine, const std::string&
 // ---- MineableResources ----
 
 void MineableResources::Init() {
+  // Said once, when the node first decides, not at every blow that gives nothing.
+  if (!reportedDefinition_ && !Definition(GetEngine(), resourcesItemDefinition)) {
+    reportedDefinition_ = true;
+    GetEngine().GetLog().Error("MineableResources " + Object().Path() +
+                               ": there is no item definition \"" + resourcesItemDefinition +
+                               "\" (resourcesItemDefinition); its blows give no resource");
+  }
   Spawner::Init();
   SetupVisibleObjects();
 }
@@ -70,13 +81,39 @@ void MineableResources::SetupVisibleObjects() {
 void MineableResources::Give(const inv::ItemDefinition& definition, int count) {
   if (count <= 0) return;  // never an empty stack
   inv::Inventory* inventory = SpawnersPlayerInventory();
-  if (!inventory) return;
-  inventory->MainCollection().AddItem(definition, count);
+  const int taken = inventory ? inventory->MainCollection().AddItem(definition, count).amount : 0;
+  if (taken < count) LayDown(definition, count - taken);
 }
 
-void MineableResources::ToolUse(float mineRate, const glm::vec3& position) {
-  (void)position;  // where the hit effect would play
-  if (!std::isfinite(mineRate) || mineRate <= 0 || amaunt <= 0) return;
+void MineableResources::LayDown(const inv::ItemDefinition& definition, int count) {
+  auto* registry = GetEngine().GetServices().Find<inv::InventoryRegistry>();
+  if (!registry) return;
+  // More of what still lies there from the last blow joins it.
+  if (engine::GameObject* last = overflow_.Get(); last && !last->IsPendingDestroy()) {
+    auto* pickup = last->GetComponent<inv::ItemPickup>();
+    if (pickup && !pickup->IsEmpty() && pickup->GetItem()->Definition() == &definition &&
+        pickup->Amount() <= std::numeric_limits<int>::max() - count) {
+      pickup->SetItem(pickup->GetItem(), pickup->Amount() + count);
+      return;
+    }
+  }
+  // Before the player, on the side of the blow, where the aim finds it by looking down.
+  const engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
+  const engine::Transform& from = player ? player->GetTransform() : GetTransform();
+  const glm::vec3 at(from.WorldMatrix() * glm::vec4(0.0F, 0.5F, -0.8F, 1.0F));
+  engine::GameObject* dropped =
+      DropItemPickup(Object().GetScene(), at, registry->CreateItem(definition), count);
+  if (!dropped) {
+    GetEngine().GetLog().Error("MineableResources " + Object().Path() + ": " +
+                               std::to_string(count) + " " + definition.Name() +
+                               " found no room in the bag and could not be laid down");
+    return;
+  }
+  overflow_ = dropped->Handle();
+}
+
+bool MineableResources::ToolUse(float mineRate, const glm::vec3& position) {
+  if (!std::isfinite(mineRate) || mineRate <= 0 || amaunt <= 0) return false;
   const float before = amaunt;
   amaunt = before - mineRate;
   const int beforeUnits = static_cast<int>(std::trunc(before));
@@ -102,6 +139,14 @@ void MineableResources::ToolUse(float mineRate, const glm::vec3& position) {
   onToolUse.Invoke();
   StartRespawn();
   SetupVisibleObjects();
+  PlayHitEffect(position);
+  return true;
+}
+
+void MineableResources::PlayHitEffect(const glm::vec3& position) {
+  if (!hitParticles) return;
+  const engine::GameObject* player = ModelsHolder::Get(&ModelsHolder::playerGO);
+  hitParticles->Play(position, player ? player->GetTransform().Position() - position : glm::vec3());
 }
 
 const std::vector<engine::Visual*>& MineableResources::GetRenderers() {
@@ -196,8 +241,21 @@ void IslandResources::Collect() {
     node->outlineColor = rule->outlineColor;
     node->fullKind = look;
     node->emptyKind = rule->emptyKind;
+    node->hitParticles = Burst(rule->hitParticles);
     mineableResources.push_back(node);
   }
+}
+
+HitParticles* IslandResources::Burst(const std::string& kind) {
+  if (kind.empty()) return nullptr;
+  if (const auto it = bursts_.find(kind); it != bursts_.end()) {
+    if (HitParticles* burst = it->second.Get()) return burst;
+  }
+  engine::GameObject* o = Object().GetScene().CreateObject("HitParticles-" + kind, &Object());
+  auto* burst = o->AddComponent<HitParticles>();
+  burst->kind = kind;
+  bursts_[kind] = burst->Handle<HitParticles>();
+  return burst;
 }
 
 void RegisterMiningTypes(engine::TypeRegistry& types) {
@@ -215,6 +273,7 @@ void RegisterMiningTypes(engine::TypeRegistry& types) {
       .Field("hitboxCollider", &MineableResources::hitboxCollider)
       .Field("outlineColor", &MineableResources::outlineColor)
       .Field("mineExperice", &MineableResources::mineExperice)
+      .Field("hitParticles", &MineableResources::hitParticles)
       .Property("Amaunt", &MineableResources::Amaunt, &MineableResources::SetAmaunt);
   types.Register<MineableResourcesSaver>("MineableResourcesSaver")
       .Field("saveKey", &MineableResourcesSaver::saveKey);

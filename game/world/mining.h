@@ -8,11 +8,14 @@
 //
 // A node is an `IToolTarget`: the first-person tool of its kind calls `ToolUse` with its mine
 // rate when its blow lands on the node; weapons and tools of the other kind leave it as it is.
+// What the player's bag has no room for is laid on the ground before the player as a saved
+// pickup, never lost; chips fly from the blow when the node has a burst.
 //
 // The island's scattered trees, rocks and bushes are nodes: `IslandResources` puts a node on
 // each scenery object of the island's ground, by the rules of its kinds, and saves them.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,10 @@
 
 namespace engine::inventory {
 class ItemDefinition;
+}
+
+namespace Keldara {
+class HitParticles;
 }
 
 namespace Keldara {
@@ -58,6 +65,7 @@ class MineableResources : public Spawner, public IToolTarget, public IOutlineTar
   int outlineColor = 0;
   int mineExperice = 5;
   std::vector<engine::Visual*> renderers;
+  HitParticles* hitParticles = nullptr;  // played at each blow (null: none)
 
   MineableResources() { respawnDelaySec = 600; }
 
@@ -70,8 +78,10 @@ class MineableResources : public Spawner, public IToolTarget, public IOutlineTar
   void Init() override;
   void Spawn() override;
   void SetupVisibleObjects();
-  // One hit of a tool with the mine rate; the player's inventory gets what it gives.
-  void ToolUse(float mineRate, const glm::vec3& position) override;
+  // One hit of a tool with the mine rate; the player's inventory gets what it gives. False
+  // (nothing changes) for a rate that mines nothing or a node with nothing left.
+  bool ToolUse(float mineRate, const glm::vec3& position) override;
+  void PlayHitEffect(const glm::vec3& position);
 
   int GetColor() override { return outlineColor; }
   const std::vector<engine::Visual*>& GetRenderers() override;
@@ -85,7 +95,12 @@ class MineableResources : public Spawner, public IToolTarget, public IOutlineTar
 
  private:
   void Give(const engine::inventory::ItemDefinition& definition, int count);
+  // Lays what the bag did not take on the ground before the player.
+  void LayDown(const engine::inventory::ItemDefinition& definition, int count);
   engine::Event<IOutlineTarget*> onDeactivate_;
+  // The pickup the last overflow went onto: more of the same joins it.
+  engine::Ref<engine::GameObject> overflow_;
+  bool reportedDefinition_ = false;
 };
 
 struct MineableResourcesSaveData {
@@ -134,10 +149,12 @@ struct IslandResourceRule {
   float respawnDelaySec = 600;
   int mineExperice = 5;
   int outlineColor = 0;
+  std::string hitParticles;  // the kind of the chips a blow throws (empty: none)
   NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(IslandResourceRule, scenery, every, offset, kind,
                                               emptyKind, toolType, startAmaunt, minLeftAmaunt,
                                               resourcesItemDefinition, bonusLootSettings,
-                                              respawnDelaySec, mineExperice, outlineColor)
+                                              respawnDelaySec, mineExperice, outlineColor,
+                                              hitParticles)
 };
 
 // The island's scenery as resource nodes, saved as one group (the scenery objects are roots
@@ -148,6 +165,11 @@ class IslandResources : public MineableResourcesSaver {
 
   void Collect() override;
   int NodeCount() const { return static_cast<int>(mineableResources.size()); }
+
+ private:
+  // One burst per chip kind, shared by the nodes of every rule that names it.
+  HitParticles* Burst(const std::string& kind);
+  std::map<std::string, engine::Ref<HitParticles>, std::less<>> bursts_;
 };
 
 void RegisterMiningTypes(engine::TypeRegistry& types);

@@ -229,9 +229,17 @@ void LootBoxSpawner::OnDisabled() {
   Spawner::OnDisabled();
 }
 
+void LootBoxSpawner::Init() {
+  Spawner::Init();
+  // Opened before the load and not back yet: it looks as it did before.
+  if (IsWaiting()) {
+    if (auto* visual = Object().GetComponent<engine::Visual>()) visual->kind = openedKind;
+  }
+}
+
 void LootBoxSpawner::Spawn() {
   isSpawned = true;
-  if (auto* visual = Object().GetComponent<engine::Visual>()) visual->kind = "loot_box";
+  if (auto* visual = Object().GetComponent<engine::Visual>()) visual->kind = fullKind;
 }
 
 void LootBoxSpawner::StartRespawn() {
@@ -250,7 +258,7 @@ void LootBoxSpawner::PreOpen() {
     main.AddItem(*definition, count);
   }
   StartRespawn();
-  if (auto* visual = Object().GetComponent<engine::Visual>()) visual->kind = "loot_box_open";
+  if (auto* visual = Object().GetComponent<engine::Visual>()) visual->kind = openedKind;
 }
 
 // ---- PickupBagSpawner ----
@@ -282,14 +290,36 @@ std::vector<engine::GameObject*> DropLootPickups(engine::GameObject& at, const s
   return made;
 }
 
-std::vector<engine::GameObject*> PickupBagSpawner::Spawn() {
-  return DropLootPickups(Object(), randomLootSettings, itemPickupTemplate);
+engine::Subscription OnDestroyedOf(engine::GameObject& object, engine::Action<> then) {
+  auto* destroyable = object.GetComponent<DestroyableItemsDroper>();
+  return destroyable ? destroyable->OnDestroyed.Subscribe(std::move(then)) : engine::Subscription();
+}
+
+void PickupBagSpawner::OnEnabled() {
+  destroyed_ = OnDestroyedOf(Object(), [this] { Spawn(); });
+}
+
+void PickupBagSpawner::Spawn() {
+  spawned_.clear();
+  for (engine::GameObject* o : DropLootPickups(Object(), randomLootSettings, itemPickupTemplate)) {
+    spawned_.push_back(o->Handle());
+  }
+}
+
+std::vector<engine::GameObject*> PickupBagSpawner::Spawned() const {
+  std::vector<engine::GameObject*> out;
+  for (const auto& ref : spawned_) {
+    if (engine::GameObject* o = ref.Get(); o && !o->IsPendingDestroy()) out.push_back(o);
+  }
+  return out;
 }
 
 // ---- DestroyableItemsDroper ----
 
 void DestroyableItemsDroper::Init() {
   Spawner::Init();
+  // Broken before the load and not back yet: broken still, not whole with the scene's health.
+  if (IsWaiting()) health = 0;
   SetupVisibleObjects();
 }
 
@@ -319,7 +349,6 @@ void DestroyableItemsDroper::DoDamage(const DamageInfo& info) {
   OnTakeDamage.Invoke();
   if (before != 0 && health == 0) {
     OnDestroyed.Invoke();
-    if (!dropLootTable.empty()) DropLootPickups(Object(), dropLootTable, "Pickup");
     SetupVisibleObjects();
     StartRespawn();
   }
@@ -513,10 +542,13 @@ void RegisterSpawnerTypes(engine::TypeRegistry& types) {
       .Property("IsOut", &PickupSpawner::IsOut);
   types.Register<LootBoxSpawner>("LootBoxSpawner")
       .Field("lootSettings", &LootBoxSpawner::lootSettings)
+      .Field("fullKind", &LootBoxSpawner::fullKind)
+      .Field("openedKind", &LootBoxSpawner::openedKind)
       .Method("PreOpen", &LootBoxSpawner::PreOpen);
   types.Register<PickupBagSpawner>("PickupBagSpawner")
       .Field("randomLootSettings", &PickupBagSpawner::randomLootSettings)
-      .Field("itemPickupTemplate", &PickupBagSpawner::itemPickupTemplate);
+      .Field("itemPickupTemplate", &PickupBagSpawner::itemPickupTemplate)
+      .Method("Spawn", &PickupBagSpawner::Spawn);
   types.Register<DestroyableItemsDroper>("DestroyableItemsDroper")
       .Field("fullHealth", &DestroyableItemsDroper::fullHealth)
       .Field("health", &DestroyableItemsDroper::health)
@@ -525,7 +557,6 @@ void RegisterSpawnerTypes(engine::TypeRegistry& types) {
       .Field("hitboxCollider", &DestroyableItemsDroper::hitboxCollider)
       .Field("intactKind", &DestroyableItemsDroper::intactKind)
       .Field("brokenKind", &DestroyableItemsDroper::brokenKind)
-      .Field("dropLootTable", &DestroyableItemsDroper::dropLootTable)
       .Field("outlineColor", &DestroyableItemsDroper::outlineColor)
       .Property("Health", &DestroyableItemsDroper::Health);
   types.Register<EnemiesSpawner>("EnemiesSpawner")

@@ -120,13 +120,17 @@ class PickupSpawner : public Spawner {
   bool listening_ = false;
 };
 
-// A box whose content is rolled from a loot table when it is opened after respawning.
+// A box whose content is rolled from a loot table when it is opened after respawning. An
+// opened box keeps its opened look while it waits, also across a load.
 class LootBoxSpawner : public Spawner {
  public:
-  std::string lootSettings;  // loot table name (content/loot)
+  std::string lootSettings;                  // loot table name (content/loot)
+  std::string fullKind = "loot_box";         // the object's Visual kind while it is due a fill
+  std::string openedKind = "loot_box_open";  // and once opened, until it respawns
   bool isSpawned = false;
 
   const char* KindName() const override { return "LootBoxSpawner"; }
+  void Init() override;
   void Spawn() override;
   void StartRespawn() override;
   // Before the box is opened: refills it when it has respawned.
@@ -141,17 +145,30 @@ class LootBoxSpawner : public Spawner {
 };
 
 // Drops pickups rolled from a loot table at its place (not saved: a bag is gone on load).
+// On an object with a destroyable it spawns when that breaks.
 class PickupBagSpawner : public engine::Component {
  public:
   std::string randomLootSettings;
   std::string itemPickupTemplate = "Pickup";
 
-  // The pickup objects made.
-  std::vector<engine::GameObject*> Spawn();
+  void Spawn();
+  // The pickups of the last spawn that still lie in the world.
+  std::vector<engine::GameObject*> Spawned() const;
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override { destroyed_.Reset(); }
+
+ private:
+  std::vector<engine::Ref<engine::GameObject>> spawned_;
+  engine::Subscription destroyed_;
 };
 
 // A breakable thing with health: a hit takes health (no armour); at zero it breaks, shows
-// its broken look and waits to come back whole.
+// its broken look and waits to come back whole. Its health is not saved: one whose respawn
+// is still pending when it decides (after a load) is broken until it respawns, so it cannot
+// be broken and looted again. What it drops and leaves behind are other components of its
+// object that listen to OnDestroyed (a PickupBagSpawner, a PartsSpawner).
 class DestroyableItemsDroper : public Spawner, public IDamageable, public IOutlineTarget {
  public:
   float fullHealth = 30;
@@ -159,9 +176,8 @@ class DestroyableItemsDroper : public Spawner, public IDamageable, public IOutli
   std::vector<engine::GameObject*> activeObjects;
   std::vector<engine::GameObject*> notActiveObjects;
   engine::physics::Collider* hitboxCollider = nullptr;  // null: the collider on this object
-  std::string intactKind;     // the object's own Visual kind while intact (empty: unchanged)
-  std::string brokenKind;     // and while broken
-  std::string dropLootTable;  // rolled into pickups when it breaks (empty: none)
+  std::string intactKind;  // the object's own Visual kind while intact (empty: unchanged)
+  std::string brokenKind;  // and while broken
   int outlineColor = 0;
   std::vector<engine::Visual*> renderers;
 
@@ -275,6 +291,10 @@ class IslandPlacement : public engine::Component {
 // Rolls the loot table into pickups (of the template) lying at the object; not saved.
 std::vector<engine::GameObject*> DropLootPickups(engine::GameObject& at, const std::string& table,
                                                  const std::string& pickupTemplate);
+
+// Calls `then` each time the destroyable on `object` breaks; empty when it has none. What
+// the scene binds to the destroyable's OnDestroyed, for the components beside it.
+[[nodiscard]] engine::Subscription OnDestroyedOf(engine::GameObject& object, engine::Action<> then);
 
 // The player's inventory, a loot table by name, experience for the player.
 engine::inventory::Inventory* SpawnersPlayerInventory();

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "game/framework/models_holder.h"
 #include "game/framework/world_objects.h"
+#include "game/world/debris.h"
 #include "game/world/mining.h"
 #include "game/world/spawners.h"
 
@@ -24,7 +25,14 @@ std::string WorldSummary(engine::Engine& engine) {
   }
   std::map<std::string, std::map<std::string, int>> counts;
   nlohmann::json timers = nlohmann::json::array();
+  nlohmann::json debris = nlohmann::json::array();
   if (engine::Scene* scene = engine.ActiveScene()) {
+    for (const PartsSpawner* s : scene->FindComponents<PartsSpawner>(true)) {
+      if (const engine::GameObject* part = s->Parts()) debris.push_back(part->Path());
+    }
+    for (const DestroyedObjectParts* s : scene->FindComponents<DestroyedObjectParts>(true)) {
+      for (const engine::GameObject* part : s->Parts()) debris.push_back(part->Path());
+    }
     for (const Spawner* s : scene->FindComponents<Spawner>(true)) {
       auto& kind = counts[s->KindName()];
       kind["out"] += 0;
@@ -43,7 +51,10 @@ std::string WorldSummary(engine::Engine& engine) {
       }
     }
   }
-  return nlohmann::json({{"worldObjects", objects}, {"spawners", counts}, {"timers", timers}})
+  return nlohmann::json({{"worldObjects", objects},
+                         {"spawners", counts},
+                         {"timers", timers},
+                         {"debris", debris}})
       .dump();
 }
 

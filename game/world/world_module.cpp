@@ -7,6 +7,8 @@
 #include "game/framework/models_holder.h"
 #include "game/framework/views.h"
 #include "game/world/aiming.h"
+#include "game/world/debris.h"
+#include "game/world/hit_particles.h"
 #include "game/world/interaction_cursors.h"
 #include "game/world/item_commands.h"
 #include "game/world/loot.h"
@@ -44,6 +46,8 @@ engine::Module WorldModule() {
     RegisterWorldObjectsControllerTypes(types);
     RegisterSpawnerTypes(types);
     RegisterMiningTypes(types);
+    RegisterDebrisTypes(types);
+    RegisterHitParticlesTypes(types);
     auto& commands = registries.Get<engine::ConsoleCommands>();
     RegisterItemCommands(commands);
     RegisterPlayerCommands(commands);

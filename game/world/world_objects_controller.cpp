@@ -166,9 +166,15 @@ void WorldObjectsController::OnPredeleteWorldObject(WorldObject* worldObject) {
   if (const auto it = std::find(entries.begin(), entries.end(), key); it != entries.end()) {
     entries.erase(it);
   }
+  // Nothing of an object that is gone stays in the slot: neither its savers' records nor its
+  // inventories'.
   if (auto* saves = GetEngine().GetServices().Find<engine::SaveSystem>()) {
-    for (const engine::SavedComponent* saver : worldObject->Savers()) {
-      if (saver) saves->Forget(saver->Key());
+    using Savers = const std::vector<engine::SavedComponent*>;
+    for (Savers* list :
+         {&worldObject->Savers(), static_cast<Savers*>(&worldObject->inventorySavers)}) {
+      for (const engine::SavedComponent* saver : *list) {
+        if (saver) saves->Forget(saver->Key());
+      }
     }
   }
   model->PredeleteWorldObject(worldObject);
@@ -244,7 +250,13 @@ void ItemObjectDestroyer::OnStarted() {
 
 engine::Routine ItemObjectDestroyer::Countdown() {
   co_await engine::WaitRealSeconds{lifeTimeSec};
-  Object().GetScene().Destroy(&Object());
+  // A world object goes through its deletion, so its entry and records go with it and it
+  // does not come back at the next load.
+  if (auto* worldObject = Object().GetComponent<WorldObject>()) {
+    worldObject->DelelteWorldObject(true);
+  } else {
+    Object().GetScene().Destroy(&Object());
+  }
 }
 
 void RegisterWorldObjectsControllerTypes(engine::TypeRegistry& types) {

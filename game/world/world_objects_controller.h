@@ -106,7 +106,8 @@ class WorldObjectPositionSever : public engine::SavedComponentOf<WorldObjectPosi
   void OnDataApplied() override;
 };
 
-// Destroys its object `lifeTimeSec` seconds of real time after it starts.
+// Destroys its object `lifeTimeSec` seconds of real time after it starts (also while the
+// game's time stands still); a world object is deleted with its records.
 class ItemObjectDestroyer : public engine::Component {
  public:
   float lifeTimeSec = 300;

@@ -13,6 +13,7 @@
 #include "engine/inventory/item_pickups.h"
 #include "engine/physics/collider.h"
 #include "engine/save/save_system.h"
+#include "engine/visual/visual.h"
 #include "game/enemies/enemy_attacks.h"
 #include "game/enemies/enemy_bodies.h"
 #include "game/enemies/enemy_health.h"
@@ -21,9 +22,13 @@
 #include "game/framework/models_holder.h"
 #include "game/framework/world_objects.h"
 #include "game/inventory/my_inventory.h"
+#include "game/inventory/my_inventory_saver.h"
 #include "game/progression/leveling.h"
+#include "game/world/debris.h"
+#include "game/world/hit_particles.h"
 #include "game/world/mining.h"
 #include "game/world/spawners.h"
+#include "game/world/world_objects_controller.h"
 
 namespace Keldara {
 namespace {
@@ -90,6 +95,21 @@ class World : public ::testing::Test {
   Models::WorldObjectsModel& Objects() {
     return *ModelsHolder::Get(&ModelsHolder::worldObjectsModel);
   }
+  const inv::ItemDefinition& Def(const char* definition) {
+    return *game->GetEngine().GetServices().Find<inv::InventoryRegistry>()->FindDefinition(
+        definition);
+  }
+  // Fills every free place of the player's bag with something else than what is mined.
+  void FillTheBag() {
+    inv::ItemCollection& main = FindPlayerInventory()->MainCollection();
+    while (main.AddItem(Def("Apple"), 99).amount > 0) {
+    }
+  }
+  WorldObject* Dropped() {
+    auto& bags = Objects().ActiveWorldObjects()[WorldObjectID::PickupBag];
+    return bags.empty() ? nullptr : bags.back();
+  }
+  const engine::Log& Log() { return game->GetEngine().GetLog(); }
 
   fs::path dir;
   std::unique_ptr<GameSession> game;
@@ -327,6 +347,220 @@ TEST_F(World, ADestroyableBreaksOnceAndComesBackWhole) {
   EXPECT_TRUE(barrel->IsWaiting());
   game->Advance(barrel->respawnDelaySec + 1);
   EXPECT_TRUE(barrel->IsIntact());
+}
+
+// A barrel broken before a save is broken still after the restart until its respawn time:
+// it cannot be broken and looted again. Breaking it throws its loot as pickups and its
+// staves, which go after a while.
+TEST_F(World, ABrokenBarrelStaysBrokenAcrossARestartUntilItsRespawn) {
+  const std::string path = "Spawners/Barrels/Barrel-0";
+  auto* barrel = Find<DestroyableItemsDroper>(path);
+  ASSERT_NE(barrel, nullptr);
+  auto* bag = barrel->Object().GetComponent<PickupBagSpawner>();
+  auto* staves = barrel->Object().GetComponent<PartsSpawner>();
+  ASSERT_TRUE(bag && staves);
+  barrel->DoDamage(DamageInfo(barrel->fullHealth, {}));
+  EXPECT_FALSE(bag->Spawned().empty()) << "its loot lies at it";
+  for (engine::GameObject* pickup : bag->Spawned()) {
+    EXPECT_LT(glm::distance(pickup->GetTransform().Position(), barrel->GetTransform().Position()),
+              2.0F);
+    EXPECT_FALSE(pickup->GetComponent<inv::ItemPickup>()->IsEmpty());
+  }
+  ASSERT_NE(staves->Parts(), nullptr);
+  EXPECT_EQ(staves->Parts()->GetComponent<engine::Visual>()->kind, "staves");
+  EXPECT_EQ(staves->Parts()->Parent(), &barrel->Object());
+  game->Advance(staves->partsLifetime + 0.5);
+  EXPECT_EQ(staves->Parts(), nullptr) << "the staves go after their lifetime";
+  Save();
+
+  struct Case {
+    const char* name;
+    double secondsLater;
+    bool intact;
+  };
+  for (const Case& c : {Case{"before its respawn", 60, false},
+                        Case{"past its respawn", barrel->respawnDelaySec + 60, true}}) {
+    SCOPED_TRACE(c.name);
+    SetClock(kStart + std::int64_t(c.secondsLater * kTicksPerSecond));
+    Restart();
+    barrel = Find<DestroyableItemsDroper>(path);
+    EXPECT_EQ(barrel->IsIntact(), c.intact);
+    EXPECT_EQ(barrel->IsWaiting(), !c.intact);
+    EXPECT_EQ(barrel->Object().GetComponent<engine::Visual>()->kind,
+              c.intact ? "barrel" : "barrel_broken");
+    EXPECT_EQ(barrel->Object().GetComponent<engine::physics::Collider>()->IsEnabled(), c.intact);
+    if (!c.intact) {
+      int destroyed = 0;
+      auto counting = barrel->OnDestroyed.Subscribe([&destroyed] { ++destroyed; });
+      barrel->DoDamage(DamageInfo(barrel->fullHealth, {}));
+      EXPECT_EQ(destroyed, 0) << "broken twice";
+      EXPECT_TRUE(barrel->Object().GetComponent<PickupBagSpawner>()->Spawned().empty());
+    }
+  }
+}
+
+TEST_F(World, AnOpenedLootBoxLooksOpenedAfterARestartUntilItRefills) {
+  const std::string path = "Spawners/LootBoxes/LootBox-3";
+  auto* box = Find<LootBoxSpawner>(path);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->Object().GetComponent<engine::Visual>()->kind, "loot_box");
+  box->PreOpen();
+  EXPECT_EQ(box->Object().GetComponent<engine::Visual>()->kind, "loot_box_open");
+  Save();
+  Restart();
+  box = Find<LootBoxSpawner>(path);
+  EXPECT_TRUE(box->IsWaiting());
+  EXPECT_EQ(box->Object().GetComponent<engine::Visual>()->kind, "loot_box_open");
+  SetClock(kStart + std::int64_t(box->respawnDelaySec + 5) * kTicksPerSecond);
+  Restart();
+  EXPECT_EQ(Find<LootBoxSpawner>(path)->Object().GetComponent<engine::Visual>()->kind, "loot_box");
+}
+
+// What the bag has no room for lies on the ground as a saved pickup, the next blow's adds to
+// it, and the player takes it up once there is room; experience is what it always was.
+TEST_F(World, MiningWithAFullBagLaysTheYieldDown) {
+  auto* node = Find<MineableResources>("tree-3");
+  ASSERT_NE(node, nullptr);
+  node->bonusLootSettings.clear();
+  FillTheBag();
+  auto* leveling = ModelsHolder::Get(&ModelsHolder::levelingModel);
+  int gained = 0;
+  auto counting = leveling->OnAddExperience.Subscribe([&gained](int exp) { gained += exp; });
+  node->SetAmaunt(10);
+  ASSERT_TRUE(node->ToolUse(3, {}));
+  EXPECT_EQ(gained, 3 * node->mineExperice);
+  EXPECT_EQ(Held("Wood"), 0);
+  ASSERT_EQ(Objects().ActiveCount(), 1);
+  const auto* lying = Dropped()->Object().GetComponent<inv::ItemPickup>();
+  EXPECT_EQ(lying->GetItem()->Definition()->Name(), "Wood");
+  EXPECT_EQ(lying->Amount(), 3);
+  const glm::vec3 player = ModelsHolder::Get(&ModelsHolder::playerGO)->GetTransform().Position();
+  EXPECT_LT(glm::distance(Dropped()->GetTransform().Position(), player), 2.0F);
+  ASSERT_TRUE(node->ToolUse(3, {}));
+  EXPECT_EQ(Objects().ActiveCount(), 1) << "the second blow's wood joins the first";
+  EXPECT_EQ(lying->Amount(), 6);
+  Save();
+  Restart();
+  ASSERT_EQ(Objects().ActiveCount(), 1);
+  auto* pickup = Dropped()->Object().GetComponent<inv::ItemPickup>();
+  EXPECT_EQ(pickup->Amount(), 6);
+  FindPlayerInventory()->MainCollection().RemoveItem(Def("Apple"), 99 * 3);
+  pickup->PickUp(*FindPlayerInventory());
+  game->Frames(1);
+  EXPECT_EQ(Held("Wood"), 6);
+  EXPECT_EQ(Objects().ActiveCount(), 0);
+}
+
+TEST_F(World, ABlowThatMinesNothingChangesNothing) {
+  auto* node = Find<MineableResources>("rock-5");
+  ASSERT_NE(node, nullptr);
+  const float amount = node->Amaunt();
+  EXPECT_FALSE(node->ToolUse(0, {})) << "a tool without a mine rate";
+  EXPECT_EQ(node->Amaunt(), amount);
+  EXPECT_FALSE(node->IsWaiting());
+  node->SetAmaunt(0);
+  EXPECT_FALSE(node->ToolUse(2, {})) << "a node with nothing left";
+}
+
+// A node that names no known item says so once, when it decides, and not at every blow.
+TEST_F(World, ANodeOfAnUnknownResourceSaysSoOnceAtItsStart) {
+  auto* node = Find<MineableResources>("tree-3");
+  ASSERT_NE(node, nullptr);
+  node->resourcesItemDefinition = "Driftwood";
+  node->SetEnabled(false);
+  node->SetEnabled(true);
+  game->Frames(2);
+  const std::string said = "MineableResources " + node->Object().Path() +
+                           ": there is no item definition \"Driftwood\" (resourcesItemDefinition)";
+  EXPECT_TRUE(Log().HasContaining(engine::LogLevel::Error, said));
+  const std::size_t errors = Log().Count(engine::LogLevel::Error);
+  node->ToolUse(3, {});
+  node->ToolUse(3, {});
+  node->SetEnabled(false);
+  node->SetEnabled(true);
+  game->Frames(2);
+  EXPECT_EQ(Log().Count(engine::LogLevel::Error), errors);
+}
+
+TEST_F(World, ABlowThrowsChipsThatSettle) {
+  auto* node = Find<MineableResources>("rock-5");
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->hitParticles, nullptr);
+  EXPECT_EQ(node->hitParticles->kind, "chip_stone");
+  const glm::vec3 at = node->GetTransform().Position() + glm::vec3(0, 0.5F, 0);
+  node->ToolUse(1, at);
+  EXPECT_TRUE(node->hitParticles->IsPlaying());
+  EXPECT_EQ(node->hitParticles->FlyingChips(), node->hitParticles->count);
+  EXPECT_EQ(node->hitParticles->GetTransform().Position(), at);
+  game->Advance(1);
+  EXPECT_FALSE(node->hitParticles->IsPlaying());
+  EXPECT_EQ(node->hitParticles->FlyingChips(), 0);
+}
+
+// A dropped object's lifetime is real time: it ends while the game's time stands still, and
+// the object is deleted as a world object, so no load brings it back.
+TEST_F(World, AnExpiredDropIsGoneForGood) {
+  Run("give Apple 1");
+  Run("act Apple Drop");
+  game->Frames(2);
+  ASSERT_EQ(Objects().ActiveCount(), 1);
+  WorldObject* dropped = Dropped();
+  const std::string key = dropped->Savers().front()->Key();
+  dropped->Object().AddComponent<ItemObjectDestroyer>()->lifeTimeSec = 5;
+  Save();
+  ASSERT_TRUE(game->Saves().Store().Get(key).has_value());
+  Run("timescale 0");
+  game->Advance(4);
+  EXPECT_EQ(Objects().ActiveCount(), 1);
+  game->Advance(2);
+  EXPECT_EQ(Objects().ActiveCount(), 0);
+  EXPECT_TRUE(Objects().WorldObjectSaveDatas().empty());
+  Save();
+  EXPECT_FALSE(game->Saves().Store().Get(key).has_value());
+  Restart();
+  EXPECT_EQ(Objects().ActiveCount(), 0);
+  EXPECT_EQ(Held("Apple"), 0);
+}
+
+// A deleted world object leaves nothing in the slot, its inventories' records included.
+TEST_F(World, ADeletedObjectLeavesNoInventoryRecordBehind) {
+  engine::Scene& scene = *game->GetEngine().ActiveScene();
+  engine::GameObject* chest = scene.CreateObject("BuiltChest");
+  chest->AddComponent<MyInventory>();
+  auto* saver = chest->AddComponent<MyInventorySaver>();
+  saver->SetSaveKey("BuiltChest");
+  saver->SetEnabled(false);
+  auto* worldObject = chest->AddComponent<WorldObject>();
+  worldObject->worldObjectID = WorldObjectID::Chest;
+  worldObject->inventorySavers = {saver};
+  Objects().RegisterCreatedWorldObject(worldObject);
+  const std::string key = "BuiltChest" + std::to_string(worldObject->SaveKeyPostfix());
+  FindInventory(*chest)->MainCollection().AddItem(Def("Stone"), 4);
+  Save();
+  ASSERT_TRUE(game->Saves().Store().Get(key).has_value());
+  worldObject->DelelteWorldObject(true);
+  game->Frames(1);
+  Save();
+  EXPECT_FALSE(game->Saves().Store().Get(key).has_value());
+}
+
+// Given back twice, an enemy goes into its pool once: the next two takers get two bodies.
+TEST_F(World, AnEnemyReturnedTwiceIsFreeOnce) {
+  auto* pool = game->GetEngine().GetServices().Find<EnemyPool>();
+  ASSERT_NE(pool, nullptr);
+  engine::GameObject* wolf = pool->Take("Wolf", {50, 17, -31}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(wolf, nullptr);
+  const int free = pool->Free();
+  pool->Return(*wolf);
+  pool->Return(*wolf);
+  game->Frames(1);
+  pool->Return(*wolf);
+  game->Frames(1);
+  EXPECT_EQ(pool->Free(), free + 1);
+  engine::GameObject* first = pool->Take("Wolf", {50, 17, -31}, glm::quat(1, 0, 0, 0));
+  engine::GameObject* second = pool->Take("Wolf", {52, 17, -31}, glm::quat(1, 0, 0, 0));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
 }
 
 // A dead enemy's body lies a while, goes back to the pool, and the next taker of its kind

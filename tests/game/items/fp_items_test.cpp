@@ -18,14 +18,17 @@
 namespace Keldara::Testing {
 namespace {
 
-// A node that counts the tool uses it receives.
+// A node that counts the tool uses it receives; while `mines` is false it takes nothing off
+// (a tool without a mine rate, a node with nothing left).
 class CountingNode : public engine::Component, public IToolTarget {
  public:
   ToolType type = ToolType::Hatchet;
+  bool mines = true;
   ToolType GetToolType() const override { return type; }
-  void ToolUse(float mineRate, const glm::vec3& position) override {
+  bool ToolUse(float mineRate, const glm::vec3& position) override {
     rates.push_back(mineRate);
     lastPosition = position;
+    return mines;
   }
   std::vector<float> rates;
   glm::vec3 lastPosition{0.0F};
@@ -119,6 +122,15 @@ TEST_F(FPItemsTest, AToolMinesOnlyANodeOfItsKindAndWearsOncePerEffect) {
   EXPECT_FLOAT_EQ(node->rates[0], 2.5F);  // the pickaxe's MineRate
   EXPECT_FLOAT_EQ(node->lastPosition.z, -1.2F);
   EXPECT_EQ(uses, std::vector<std::string>{"Pickaxe"});
+
+  // A blow that mined nothing wears nothing.
+  node->mines = false;
+  uses.clear();
+  Impact();
+  EXPECT_EQ(node->rates.size(), 2U);
+  EXPECT_TRUE(uses.empty());
+  node->mines = true;
+  node->rates.pop_back();
 
   // A node that also takes damage is hit and mined: two effects, two uses.
   tree->AddComponent<TrainingDummy>();
