@@ -18,7 +18,8 @@ glm::vec3 WorldScale(const glm::mat4& m) {
 
 bool IsStaticSolid(const physics::Collider& c) {
   return c.IsEnabled() && !c.IsTrigger() && c.AttachedRigidBody() == nullptr &&
-         dynamic_cast<const physics::HeightFieldCollider*>(&c) == nullptr;
+         dynamic_cast<const physics::HeightFieldCollider*>(&c) == nullptr &&
+         c.Object().GetComponent<NavigationPassable>() == nullptr;
 }
 
 void AddCollider(const physics::Collider& c, NavGeometry& geometry) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/console_commands.h"
 #include "engine/core/type_registry.h"
+#include "engine/navigation/island_geometry.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/navigation_commands.h"
 #include "engine/navigation/navigation_service.h"
@@ -41,6 +42,7 @@ Module NavigationModule() {
   module.needs = {"engine/physics", "engine/character"};
   module.setup = [](ModuleRegistries& registries) {
     RegisterAgent(registries.Get<TypeRegistry>());
+    registries.Get<TypeRegistry>().Register<NavigationPassable>("NavigationPassable");
     RegisterNavigationCommands(registries.Get<ConsoleCommands>());
   };
   module.start = [](ModuleStart& start) {

@@ -18,6 +18,7 @@
 #include "engine/visual/visual.h"
 #include "game/framework/general_sounds.h"
 #include "game/framework/models_holder.h"
+#include "game/inventory/drop_item_action.h"
 #include "game/inventory/my_inventory.h"
 #include "game/inventory/world_pickup.h"
 #include "game/progression/leveling.h"
@@ -269,23 +270,14 @@ std::vector<engine::GameObject*> DropLootPickups(engine::GameObject& at, const s
   engine::Engine& engine = at.GetEngine();
   const RandomLootSettings* loot = FindLootTable(engine, table);
   auto* registry = engine.GetServices().Find<inv::InventoryRegistry>();
-  auto* content = engine.GetServices().Find<engine::ContentLibrary>();
-  if (!loot || !registry || !content) return made;
+  if (!loot || !registry) return made;
   const glm::vec3 position = at.GetTransform().Position();
   for (const auto& [definition, count] : loot->GetRandomLoot(engine.GetRandom())) {
-    engine::GameObject* o = nullptr;
-    try {
-      o = content->Instantiate(pickupTemplate, at.GetScene());
-    } catch (const std::exception& e) {
-      engine.GetLog().Error(e.what());
-      return made;
+    const glm::vec3 spot = position + glm::vec3(0.4F * float(made.size()), 0.3F, 0.0F);
+    if (engine::GameObject* o = DropItemPickup(
+            at.GetScene(), spot, registry->CreateItem(*definition), count, pickupTemplate)) {
+      made.push_back(o);
     }
-    o->GetTransform().SetPosition(position + glm::vec3(0.4F * float(made.size()), 0.3F, 0.0F));
-    if (auto* pickup = o->GetComponent<inv::ItemPickup>()) {
-      pickup->SetItem(registry->CreateItem(*definition), count);
-    }
-    PreparePickupObject(*o);
-    made.push_back(o);
   }
   return made;
 }

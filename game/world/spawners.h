@@ -288,7 +288,8 @@ class IslandPlacement : public engine::Component {
   int placed_ = 0;
 };
 
-// Rolls the loot table into pickups (of the template) lying at the object; not saved.
+// Rolls the loot table into pickups lying at the object: world objects kept with the game
+// (loot not yet taken is still there after a restart), else pickups of the template.
 std::vector<engine::GameObject*> DropLootPickups(engine::GameObject& at, const std::string& table,
                                                  const std::string& pickupTemplate);
 

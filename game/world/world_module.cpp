@@ -26,7 +26,8 @@ namespace Keldara {
 engine::Module WorldModule() {
   engine::Module module;
   module.name = "game/world";
-  module.needs = {"engine/physics", "engine/character", "engine/inventory",
+  // Its pickups are passable to navigation (NavigationPassable in their templates).
+  module.needs = {"engine/physics", "engine/character", "engine/navigation", "engine/inventory",
                   "game/framework", "game/inventory",   "game/progression"};
   module.setup = [](engine::ModuleRegistries& registries) {
     auto& types = registries.Get<engine::TypeRegistry>();

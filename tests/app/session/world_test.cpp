@@ -11,6 +11,7 @@
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
 #include "engine/inventory/item_pickups.h"
+#include "engine/navigation/navigation_service.h"
 #include "engine/physics/collider.h"
 #include "engine/save/save_system.h"
 #include "engine/visual/visual.h"
@@ -212,6 +213,11 @@ TEST_F(World, ADroppedPickupAndAUsedUpNodeComeBackAfterSaveAndRestart) {
     node = Find<MineableResources>("rock-5");
     EXPECT_FALSE(node->HasResources());
     EXPECT_TRUE(node->IsWaiting());
+    // A pickup lying about is no obstacle: the island's mesh comes from its cache.
+    const auto* navigation = engine::navigation::NavigationService::Find(game->GetEngine());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(navigation->LastSource(), engine::navigation::NavMeshSource::Cache)
+        << navigation->LastCacheProblem();
   }
   // Taken up: it is gone from the model and its records from the slot.
   WorldObject* dropped = Objects().ActiveWorldObjects()[WorldObjectID::PickupBag].front();

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/character/character_module.h"
 #include "engine/input/input_module.h"
+#include "engine/navigation/navigation_module.h"
 #include "engine/physics/physics_module.h"
 #include "game/combat/combat_module.h"
 #include "game/progression/progression_module.h"
@@ -24,6 +25,7 @@ inline std::vector<engine::Module> LootModules() {
           engine::audio::AudioModule(),
           engine::physics::PhysicsModule(),
           engine::character::CharacterModule(),
+          engine::navigation::NavigationModule(),
           engine::inventory::InventoryModule(),
           FrameworkModule(),
           SurvivalModule(),
