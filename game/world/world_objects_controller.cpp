@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/character/character_locomotion.h"
 #include "engine/content/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -237,9 +238,16 @@ std::string WorldObjectPositionSever::RecordData() const {
 void WorldObjectPositionSever::OnDataApplied() {
   const auto& [p, r] = data_;
   if (p.x == 0 && p.y == 0 && p.z == 0) return;  // the origin: no position stored
+  const glm::vec3 position(p.x, p.y, p.z);
+  const glm::quat rotation(glm::radians(glm::vec3(r.x, r.y, r.z)));
+  // A character is moved as a whole: its heading, and no fall from where the scene put it.
+  if (auto* character = Object().GetComponent<engine::character::CharacterLocomotion>()) {
+    character->Teleport(position, rotation);
+    return;
+  }
   engine::Transform& t = Object().GetTransform();
-  t.SetPosition({p.x, p.y, p.z});
-  t.SetRotation(glm::quat(glm::radians(glm::vec3(r.x, r.y, r.z))));
+  t.SetPosition(position);
+  t.SetRotation(rotation);
 }
 
 // ---- destroyer ----
@@ -266,7 +274,8 @@ void RegisterWorldObjectsControllerTypes(engine::TypeRegistry& types) {
       .Field("worldObjectsHolder", &Controllers::WorldObjectsController::worldObjectsHolder);
   types.Register<ItemObjectSever>("ItemObjectSever")
       .Field("itemObject", &ItemObjectSever::itemObject);
-  types.Register<WorldObjectPositionSever>("WorldObjectPositionSever");
+  types.Register<WorldObjectPositionSever>("WorldObjectPositionSever")
+      .Field("Key", &WorldObjectPositionSever::keyField);
   types.Register<ItemObjectDestroyer>("ItemObjectDestroyer")
       .Field("lifeTimeSec", &ItemObjectDestroyer::lifeTimeSec);
 }

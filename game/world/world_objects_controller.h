@@ -16,6 +16,7 @@
 #include "engine/save/saved_component.h"
 #include "game/framework/controllers.h"
 #include "game/framework/world_objects.h"
+#include "game/inventory/my_inventory_saver.h"
 #include "game/world/world_objects_provider.h"
 
 namespace engine::inventory {
@@ -99,6 +100,11 @@ struct WorldObjectPositionSeverData {
 // as none.
 class WorldObjectPositionSever : public engine::SavedComponentOf<WorldObjectPositionSeverData> {
  public:
+  WorldObjectPositionSever() { keyField.owner = this; }
+
+  // Content may name the key ("Key": "PlayerPosition"); world objects append their postfix.
+  SaverKeyField keyField;
+
   std::string RecordData() const override;
   bool AppliesAfterEnable() const override { return true; }
 

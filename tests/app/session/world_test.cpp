@@ -7,6 +7,7 @@
 #include "app/console/console.h"
 #include "app/session/game_session.h"
 #include "engine/behavior/behavior_tree.h"
+#include "engine/character/character_locomotion.h"
 #include "engine/core/scene.h"
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/inventory_registry.h"
@@ -25,6 +26,7 @@
 #include "game/inventory/my_inventory.h"
 #include "game/inventory/my_inventory_saver.h"
 #include "game/progression/leveling.h"
+#include "game/survival/vital_stats.h"
 #include "game/world/debris.h"
 #include "game/world/hit_particles.h"
 #include "game/world/mining.h"
@@ -234,6 +236,27 @@ TEST_F(World, ADroppedPickupAndAUsedUpNodeComeBackAfterSaveAndRestart) {
   node = Find<MineableResources>("rock-5");
   EXPECT_TRUE(node->HasResources());
   EXPECT_FALSE(node->IsWaiting());
+}
+
+// The player is where the game was saved, facing the same way, and takes no fall for the
+// height between the scene's start and the saved place.
+TEST_F(World, ThePlayerComesBackWhereTheGameWasSaved) {
+  Run("teleport -40 8.5 -40");
+  Run("look 90 -10");
+  game->Advance(3);
+  auto* character = ModelsHolder::Get(&ModelsHolder::playerGO)
+                        ->GetComponent<engine::character::CharacterLocomotion>();
+  const glm::vec3 stood = character->GetTransform().Position();
+  Save();
+  Restart();
+  character = ModelsHolder::Get(&ModelsHolder::playerGO)
+                  ->GetComponent<engine::character::CharacterLocomotion>();
+  EXPECT_LT(glm::distance(character->GetTransform().Position(), stood), 0.01F);
+  EXPECT_NEAR(character->Yaw(), 90, 0.1);
+  EXPECT_EQ(character->FallHeight(), 0);
+  game->Advance(2);
+  EXPECT_LT(glm::distance(character->GetTransform().Position(), stood), 0.05F);
+  EXPECT_EQ(ModelsHolder::Get(&ModelsHolder::playerHealthModel)->Health(), 100);
 }
 
 // Respawn times are wall-clock times: moving the clock with the game closed moves them; a
