@@ -20,11 +20,11 @@ engine::inventory::Inventory* LootOf(const engine::GameObject& body) {
   return inventory && inventory->MainCollection().StackCount() > 0 ? inventory : nullptr;
 }
 
-EnemyBodyPoint PointOf(const glm::vec3& v) {
+Vec3Data PointOf(const glm::vec3& v) {
   return {v.x, v.y, v.z};
 }
 
-glm::vec3 VectorOf(const EnemyBodyPoint& p) {
+glm::vec3 VectorOf(const Vec3Data& p) {
   return {p.x, p.y, p.z};
 }
 

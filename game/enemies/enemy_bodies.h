@@ -17,22 +17,16 @@
 
 #include "engine/core/object.h"
 #include "engine/save/saved_component.h"
+#include "game/world/world_objects_controller.h"
 
 namespace Keldara {
 
 class EnemyPool;
 
-struct EnemyBodyPoint {
-  float x = 0;
-  float y = 0;
-  float z = 0;
-  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(EnemyBodyPoint, x, y, z)
-};
-
 struct EnemyBodySaveData {
   std::string kind;
-  EnemyBodyPoint position;
-  EnemyBodyPoint rotation;  // Euler angles in degrees
+  Vec3Data position;
+  Vec3Data rotation;  // Euler angles in degrees
   nlohmann::json inventory;
   NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(EnemyBodySaveData, kind, position, rotation,
                                               inventory)
