@@ -60,8 +60,10 @@ class OneShots {
     size_ = kept;
   }
 
+  // NOLINTBEGIN(readability-identifier-naming): the names a range-for looks for
   const Playback* begin() const { return items_.data(); }
   const Playback* end() const { return items_.data() + size_; }
+  // NOLINTEND(readability-identifier-naming)
 
  private:
   std::array<Playback, N> items_{};
