@@ -51,7 +51,82 @@ std::string WhyNotInteractable(const Selectable& control, const GameObject& targ
   return Quote(target) + " is not interactable";
 }
 
+// The object at the path, switched on; or the reason it cannot be used.
+GameObject* ActiveAt(GameObject& root, std::string_view path, std::string& error) {
+  GameObject* target = Walk(root, path, error);
+  if (!target || target->ActiveInHierarchy()) return target;
+  const GameObject* off = target;
+  for (const GameObject* o = target; o; o = o->Parent()) {
+    if (!o->ActiveSelf()) off = o;
+  }
+  error = off == target ? Quote(*target) + " is switched off"
+                        : Quote(*target) + " is hidden: " + Quote(*off) + " is switched off";
+  return nullptr;
+}
+
+// The centre of the widget's visible rect, or the reason it has none.
+bool VisibleCentre(GameObject& target, glm::vec2& point, std::string& error) {
+  const auto* rect = target.GetComponent<RectTransform>();
+  if (!rect) {
+    error = Quote(target) + " has no rect";
+    return false;
+  }
+  const Rect visible = rect->VisibleRect();
+  if (visible.Empty()) {
+    error = Quote(target) + " is outside the visible area of the screen";
+    return false;
+  }
+  point = visible.Center();
+  return true;
+}
+
 }  // namespace
+
+ClickResult DragWidget(GameObject& fromRoot, std::string_view fromPath, GameObject& toRoot,
+                       std::string_view toPath) {
+  std::string error;
+  GameObject* source = ActiveAt(fromRoot, fromPath, error);
+  if (!source) return Fail(error);
+  GameObject* target = ActiveAt(toRoot, toPath, error);
+  if (!target) return Fail(error);
+  GameObject* dragger = FindPointerHandler(source, PointerEventKind::Drag);
+  if (!dragger) return Fail(Quote(*source) + " takes no drags (no drag handler switched on)");
+  GameObject* receiver = FindPointerHandler(target, PointerEventKind::Drop);
+  if (!receiver) return Fail(Quote(*target) + " takes no drops (no drop handler switched on)");
+  Canvas* canvas = source->GetComponentInParent<Canvas>();
+  if (!canvas || canvas != target->GetComponentInParent<Canvas>())
+    return Fail(Quote(*source) + " and " + Quote(*target) + " are not under one canvas");
+  auto* input = canvas->Object().GetComponent<PointerInput>();
+  if (!input || !input->IsActiveAndEnabled()) {
+    return Fail("the canvas " + Quote(canvas->Object()) + " has no pointer input switched on");
+  }
+  canvas->Layout();
+  glm::vec2 from;
+  glm::vec2 to;
+  if (!VisibleCentre(*source, from, error) || !VisibleCentre(*target, to, error))
+    return Fail(error);
+  GameObject* hit = canvas->Raycast(from);
+  if (!hit || FindPointerHandler(hit, PointerEventKind::Drag) != dragger) {
+    return Fail(Quote(*source) + " is covered" + (hit ? " by " + Quote(*hit) : std::string()) +
+                " at " + Point(from));
+  }
+  input->Press(PointerInput::kScripted, from);
+  // In steps, as a finger moves: past the threshold first, then over to the target.
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) {
+    input->Move(PointerInput::kScripted, from + (to - from) * (static_cast<float>(i) / kSteps));
+  }
+  const Ref<GameObject> expected = receiver->Handle();
+  GameObject* under = canvas->Raycast(to);
+  const bool reaches = under && FindPointerHandler(under, PointerEventKind::Drop) == expected.Get();
+  input->Release(PointerInput::kScripted, to);
+  if (!reaches) {
+    return Fail("the drop did not reach " + Quote(*target) +
+                (under ? ": it is covered by " + Quote(*under) : std::string()) + " at " +
+                Point(to));
+  }
+  return {true, {}};
+}
 
 ClickResult ClickWidget(GameObject& root, std::string_view path) {
   std::string error;

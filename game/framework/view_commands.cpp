@@ -117,11 +117,33 @@ ConsoleReply Click(const Args& a) {
   return {};
 }
 
+ConsoleReply Drag(const Args& a) {
+  std::string error;
+  IView* from = LastShown(a[0], error);
+  IView* to = from ? LastShown(a[2], error) : nullptr;
+  if (!to) return ConsoleReply::Fail(error);
+  const engine::ui::ClickResult result =
+      engine::ui::DragWidget(from->ViewObject(), a[1], to->ViewObject(), a[3]);
+  if (!result) {
+    return ConsoleReply::Fail("drag from " + a[0] + " " + a[1] + " to " + a[2] + " " + a[3] + ": " +
+                              result.error);
+  }
+  return {};
+}
+
+// The whole view, or the part of it at a widget path.
 ConsoleReply Widgets(const Args& a) {
   std::string error;
   IView* view = LastShown(a[0], error);
   if (!view) return ConsoleReply::Fail(error);
-  return ConsoleReply::Line(engine::ui::DumpWidgets(view->ViewObject()).dump());
+  engine::GameObject* root = &view->ViewObject();
+  if (a.size() > 1) {
+    root = root->Find(a[1]);
+    if (!root) {
+      return ConsoleReply::Fail("no widget \"" + a[1] + "\" under " + view->ViewObject().Path());
+    }
+  }
+  return ConsoleReply::Line(engine::ui::DumpWidgets(*root).dump());
 }
 
 ConsoleReply Locale(const EngineSource& source, const Args& a) {
@@ -153,7 +175,9 @@ void RegisterViewCommands(engine::ConsoleCommands& commands) {
   commands.Register("views", "views", 0, 0, [](engine::Engine&, const Args&) { return List(); });
   commands.Register("click", "click VIEWCONFIG WIDGETPATH", 2, 2,
                     [](engine::Engine&, const Args& a) { return Click(a); });
-  commands.Register("ui", "ui VIEWCONFIG", 1, 1,
+  commands.Register("drag", "drag VIEWCONFIG WIDGETPATH VIEWCONFIG WIDGETPATH", 4, 4,
+                    [](engine::Engine&, const Args& a) { return Drag(a); });
+  commands.Register("ui", "ui VIEWCONFIG [WIDGETPATH]", 1, 2,
                     [](engine::Engine&, const Args& a) { return Widgets(a); });
   commands.Register("locale", "locale [CODE]", 0, 1, [](engine::Engine& e, const Args& a) {
     return Locale([&e] { return &e; }, a);

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/inventory/item_info.h"
+#include "engine/inventory/item_views.h"
 #include "game/inventory/localized_item_action.h"
 
 namespace engine::ui {
@@ -73,12 +74,12 @@ namespace Views {
 // A module of an item view: while the consume cooldown runs, a fill image shrinks from full
 // to empty; otherwise the image's object (a child of the module's object) is hidden. Shown
 // on consumables only: items without the four restore attributes never show it.
-class ConsumableCooldownItemView : public engine::Component {
+class ConsumableCooldownItemView : public engine::inventory::ItemViewModule {
  public:
   engine::ui::Image* fillImage = nullptr;
 
-  void SetValue(const engine::inventory::ItemInfo& info);
-  void Clear();
+  void SetValue(const engine::inventory::ItemInfo& info) override;
+  void Clear() override;
   void UpdateCooldownProcess();
   bool IsAnimating() const { return animating; }
 

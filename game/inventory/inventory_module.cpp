@@ -4,6 +4,7 @@
 #include "game/framework/models_holder.h"
 #include "game/framework/views.h"
 #include "game/inventory/consume_item.h"
+#include "game/inventory/hotbar.h"
 #include "game/inventory/inventory_types.h"
 #include "game/inventory/loot_view_model.h"
 #include "game/inventory/move_item_action.h"
@@ -18,7 +19,8 @@ engine::Module InventoryModule() {
     registries.Get<ModelsHolderFields>()
         .Add("consumeItemModel", &ModelsHolder::consumeItemModel)
         .Add("moveToOtherInventoryActionModel", &ModelsHolder::moveToOtherInventoryActionModel)
-        .Add("lootViewModel", &ModelsHolder::lootViewModel);
+        .Add("lootViewModel", &ModelsHolder::lootViewModel)
+        .Add("hotbarViewModel", &ModelsHolder::hotbarViewModel);
     auto& types = registries.Get<engine::TypeRegistry>();
     RegisterInventoryTypes(types);
     types.Register<Models::LootViewModel>("LootViewModel")

@@ -9,13 +9,16 @@
 #include "game/inventory/consume_item.h"
 #include "game/inventory/drop_item_action.h"
 #include "game/inventory/equip_item_actions.h"
+#include "game/inventory/hotbar.h"
 #include "game/inventory/item_action_panel.h"
+#include "game/inventory/item_cells.h"
 #include "game/inventory/item_user.h"
 #include "game/inventory/loot_object_settings.h"
 #include "game/inventory/loot_window.h"
 #include "game/inventory/move_item_action.h"
 #include "game/inventory/my_inventory.h"
 #include "game/inventory/my_inventory_saver.h"
+#include "game/inventory/player_inventory_view.h"
 #include "game/inventory/quantity_picker.h"
 #include "game/inventory/world_pickup.h"
 
@@ -102,6 +105,18 @@ void RegisterInventoryTypes(engine::TypeRegistry& types) {
   types.Register<Views::ConsumableCooldownItemView>("ConsumableCooldownItemView")
       .Field("fillImage", &Views::ConsumableCooldownItemView::fillImage)
       .Property("IsAnimating", &Views::ConsumableCooldownItemView::IsAnimating);
+  types.Register<Views::DurabilityItemView>("DurabilityItemView")
+      .Field("bar", &Views::DurabilityItemView::bar)
+      .Field("fillImage", &Views::DurabilityItemView::fillImage)
+      .Property("IsShown", &Views::DurabilityItemView::IsShown)
+      .Property("Fill", &Views::DurabilityItemView::Fill);
+  types.Register<Views::MyEquippedSelectItemView>("MyEquippedSelectItemView")
+      .Field("selectedOutline", &Views::MyEquippedSelectItemView::selectedOutline)
+      .Field("equippedAttributeName", &Views::MyEquippedSelectItemView::equippedAttributeName)
+      .Field("equipmentCollections", &Views::MyEquippedSelectItemView::equipmentCollections)
+      .Property("IsEquipped", &Views::MyEquippedSelectItemView::IsEquipped)
+      .Property("IsSelected", &Views::MyEquippedSelectItemView::IsSelected);
+  RegisterHotbarTypes(types);
   types.Register<Views::QuantityPickerPopupView>("QuantityPickerPopupView")
       .Field("slider", &Views::QuantityPickerPopupView::slider)
       .Field("amountText", &Views::QuantityPickerPopupView::amountText)
@@ -125,6 +140,8 @@ void RegisterInventoryViews(ViewsRegistry& views) {
       "QuantityPickerPopupViewController");
   views.AddTemplate("LootInventory", Views::BuildLootInventoryView);
   views.AddController<Controllers::LootInventoryViewController>("LootInventoryViewController");
+  RegisterHotbarViews(views);
+  RegisterPlayerInventoryViews(views);
 }
 
 }  // namespace Keldara

@@ -185,7 +185,7 @@ MyActionButton& ItemActionPanelView::ButtonAt(std::size_t index) {
   namespace ui = engine::ui;
   ui::Button& button = ui::CreateButton(Object(), "ActionButton" + std::to_string(index),
                                         ui::RectLayout::At(ui::Anchor::StretchTop, {}, {0, 0}), "",
-                                        ui::Color{0.2F, 0.2F, 0.2F, 1.0F});
+                                        ui::kWhite, "button");
   // The label is filled by Redraw: CreateButton adds no text for an empty label.
   button.Object().AddComponent<ui::Text>()->fontSize = 36;
   auto* actionButton = button.Object().AddComponent<MyActionButton>();

@@ -7,7 +7,6 @@
 #include "engine/inventory/inventory.h"
 #include "engine/inventory/item_slots.h"
 #include "engine/localization/localization.h"
-#include "engine/ui/graphics.h"
 #include "game/combat/player_damageable.h"
 #include "game/framework/general_sounds.h"
 #include "game/framework/messages_model.h"
@@ -148,46 +147,5 @@ void EquipmentDamageController::Broken(const inv::Item& item) const {
 }
 
 }  // namespace Controllers
-
-namespace Views {
-
-void DurabilityItemView::SetValue(const inv::ItemInfo& info) {
-  changed.Reset();
-  const inv::Item* item = info.item.get();
-  if (!item || !item->IsInitialized()) {
-    Clear();
-    return;
-  }
-  Show(*item);
-  // Follows the item's wear while it is shown.
-  std::weak_ptr<inv::Item> weak = info.item;
-  changed = info.item->OnAttributeChanged(ItemAttributes::Durability).Subscribe([this, weak] {
-    if (const auto shownItem = weak.lock()) Show(*shownItem);
-  });
-}
-
-void DurabilityItemView::Show(const inv::Item& item) {
-  const std::optional<float> durability = item.GetFloat(ItemAttributes::Durability);
-  const std::optional<float> max = item.GetFloat(ItemAttributes::DurabilityMax);
-  shown = durability && max && *max > 0;
-  if (bar) bar->SetActive(shown);
-  if (fillImage) fillImage->fillAmount = shown ? *durability / *max : 0;
-}
-
-void DurabilityItemView::Clear() {
-  changed.Reset();
-  shown = false;
-  if (bar) bar->SetActive(false);
-}
-
-float DurabilityItemView::Fill() const {
-  return fillImage ? fillImage->fillAmount : 0;
-}
-
-void DurabilityItemView::OnDisabled() {
-  changed.Reset();
-}
-
-}  // namespace Views
 
 }  // namespace Keldara

@@ -3,7 +3,8 @@
 // `equipmentDamage` durability, every hit the player takes costs one randomly chosen armour
 // slot the same, and a restart after death costs every equipped piece a share of its
 // maximum. Durability lives in the items themselves (an override of "Durability" on each
-// copy); an item that falls to 0 is removed from its slot and is gone.
+// copy); an item that falls to 0 is removed from its slot and is gone. Item views show it
+// as a bar (`DurabilityItemView`, among the game's item cells).
 
 #include <optional>
 #include <string>
@@ -18,10 +19,6 @@ class ItemDefinition;
 class ItemSlotCollection;
 struct ItemInfo;
 }  // namespace engine::inventory
-
-namespace engine::ui {
-class Image;
-}
 
 namespace Keldara {
 
@@ -81,31 +78,5 @@ class EquipmentDamageController : public ControllerBase {
 };
 
 }  // namespace Controllers
-
-namespace Views {
-
-// A module of an item view: a bar whose fill is Durability / DurabilityMax. Items without
-// either attribute hide the bar (they may still wear).
-class DurabilityItemView : public engine::Component {
- public:
-  engine::GameObject* bar = nullptr;
-  engine::ui::Image* fillImage = nullptr;
-
-  void SetValue(const engine::inventory::ItemInfo& info);
-  void Clear();
-  bool IsShown() const { return shown; }
-  float Fill() const;
-
- protected:
-  void OnDisabled() override;
-
- private:
-  void Show(const engine::inventory::Item& item);
-
-  engine::Subscription changed;
-  bool shown = false;
-};
-
-}  // namespace Views
 
 }  // namespace Keldara

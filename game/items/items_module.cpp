@@ -5,10 +5,12 @@
 #include "engine/core/console_commands.h"
 #include "engine/ui/graphics.h"
 #include "game/framework/models_holder.h"
+#include "game/framework/views.h"
 #include "game/items/equipment_damage.h"
 #include "game/items/fp_items.h"
 #include "game/items/held_item_pose.h"
 #include "game/items/held_item_selector.h"
+#include "game/items/inventory_window.h"
 #include "game/items/item_use_commands.h"
 #include "game/items/projectile.h"
 #include "game/items/training_dummy.h"
@@ -26,10 +28,6 @@ void RegisterWearTypes(engine::TypeRegistry& types) {
   types.Register<Controllers::EquipmentDamageController>("EquipmentDamageController")
       .Method("DamageFPItem", &Controllers::EquipmentDamageController::DamageFPItem)
       .Method("DamageEquipment", &Controllers::EquipmentDamageController::DamageEquipment);
-  types.Register<Views::DurabilityItemView>("DurabilityItemView")
-      .Field("bar", &Views::DurabilityItemView::bar)
-      .Field("fillImage", &Views::DurabilityItemView::fillImage)
-      .Property("IsShown", &Views::DurabilityItemView::IsShown);
 }
 
 template <typename T>
@@ -98,13 +96,14 @@ void RegisterItemsTypes(engine::TypeRegistry& types) {
 engine::Module ItemsModule() {
   engine::Module module;
   module.name = "game/items";
-  module.needs = {"engine/character", "engine/inventory", "engine/physics", "game/framework",
-                  "game/inventory",   "game/combat",      "game/world"};
+  module.needs = {"engine/character", "engine/inventory", "engine/physics",   "game/framework",
+                  "game/inventory",   "game/combat",      "game/progression", "game/world"};
   module.setup = [](engine::ModuleRegistries& registries) {
     registries.Get<ModelsHolderFields>().Add("equipmentDamageModel",
                                              &ModelsHolder::equipmentDamageModel);
     RegisterItemsTypes(registries.Get<engine::TypeRegistry>());
     RegisterItemUseCommands(registries.Get<engine::ConsoleCommands>());
+    RegisterInventoryWindowViews(registries.Get<ViewsRegistry>());
   };
   return module;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/widget_click.h"
 #include "ui_fixture.h"
@@ -94,6 +95,65 @@ TEST_F(ClickByPath, ALabelPathClicksItsButton) {
   label.raycastTarget = true;
   EXPECT_TRUE(ClickWidget(*view, "Panel/YesButton/Caption"));
   EXPECT_EQ(yesClicks, 1);
+}
+
+// Takes drags; notes where each one was dropped.
+class Draggable : public engine::ui::Widget,
+                  public engine::ui::DragHandler,
+                  public engine::ui::DragEndHandler {
+ public:
+  void HandleDrag(const engine::ui::PointerEvent& /*event*/) override {}
+  void HandleDragEnd(const engine::ui::PointerEvent& event) override {
+    endedOver = event.hit ? event.hit->Name() : "nothing";
+  }
+  std::string endedOver;
+};
+
+// Takes drops; notes what was dropped.
+class DropZone : public engine::ui::Widget, public engine::ui::DropHandler {
+ public:
+  void HandleDrop(const engine::ui::PointerEvent& event) override {
+    dropped.push_back(event.dragged ? event.dragged->Name() : "nothing");
+  }
+  std::vector<std::string> dropped;
+};
+
+TEST_F(ClickByPath, DragsOneWidgetOntoAnotherOrSaysWhyNot) {
+  auto& source = engine::ui::CreateImage(panel->Object(), "Source",
+                                         RectLayout::At(Anchor::TopLeft, {40, -40}, {100, 100}));
+  auto* draggable = source.Object().AddComponent<Draggable>();
+  auto& target = engine::ui::CreateImage(panel->Object(), "Target",
+                                         RectLayout::At(Anchor::TopRight, {-40, -40}, {100, 100}));
+  auto* zone = target.Object().AddComponent<DropZone>();
+  engine.Tick(0.0);
+
+  EXPECT_TRUE(engine::ui::DragWidget(*view, "Panel/Source", *view, "Panel/Target"));
+  EXPECT_EQ(zone->dropped, (std::vector<std::string>{"Source"}));
+  EXPECT_EQ(draggable->endedOver, "Target");
+  EXPECT_FALSE(input->IsPressed(engine::ui::PointerInput::kScripted));
+
+  const auto expect = [&](const char* from, const char* to, const std::string& part) {
+    const engine::ui::ClickResult result = engine::ui::DragWidget(*view, from, *view, to);
+    EXPECT_FALSE(result) << from << " -> " << to;
+    EXPECT_THAT(result.error, HasSubstr(part)) << from << " -> " << to;
+  };
+  expect("Panel/YesButton", "Panel/Target",
+         "\"Canvas/Popup/QuestionPopup/Panel/YesButton\" takes no drags");
+  expect("Panel/Source", "Panel/NoButton",
+         "\"Canvas/Popup/QuestionPopup/Panel/NoButton\" takes no drops");
+  expect("Panel/Source", "Panel/Nowhere", "no object \"Nowhere\"");
+  target.Object().SetActive(false);
+  expect("Panel/Source", "Panel/Target", "is switched off");
+  target.Object().SetActive(true);
+
+  // Something over the target takes the release: the drag runs, the drop goes elsewhere.
+  auto& cover = engine::ui::CreateImage(panel->Object(), "Cover",
+                                        RectLayout::At(Anchor::TopRight, {-40, -40}, {100, 100}));
+  engine.Tick(0.0);
+  expect("Panel/Source", "Panel/Target", "the drop did not reach");
+  expect("Panel/Source", "Panel/Target", "covered by \"Canvas/Popup/QuestionPopup/Panel/Cover\"");
+  EXPECT_EQ(zone->dropped.size(), 1U);
+  cover.Object().SetActive(false);
 }
 
 }  // namespace

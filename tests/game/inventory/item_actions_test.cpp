@@ -276,9 +276,16 @@ class Panel : public ItemsFixture {
     model = scene->Find("ItemActions")->GetComponent<Models::ItemActionPanelModel>();
     view = &Views::BuildItemActionPanel(*canvas->Layer(engine::ui::LayerID::Window), *model);
   }
+  // What each shown button reads, checked against the action it invokes.
   std::vector<std::string> Labels() {
     std::vector<std::string> out;
-    for (auto* b : view->Buttons()) out.push_back(b->Action()->Name());
+    for (auto* b : view->Buttons()) {
+      const auto* text = b->Object().GetComponent<engine::ui::Text>();
+      EXPECT_NE(text, nullptr);
+      if (!text) continue;
+      EXPECT_EQ(text->Value(), b->Action()->Name());
+      out.push_back(text->Value());
+    }
     return out;
   }
   Models::ItemActionPanelModel* model = nullptr;

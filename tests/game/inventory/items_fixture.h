@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../game_fixture.h"
@@ -71,14 +72,17 @@ class OpenActionStandIn : public LocalizedItemAction {
 
 class ItemsFixture : public ContentFixture {
  protected:
-  // `modules`: the item modules, or a list that goes on to later ones (the world's tests).
-  explicit ItemsFixture(const std::vector<engine::Module>& modules = ItemModules())
+  // `modules`: the item modules, or a list that goes on to later ones (the world's tests);
+  // `parts`: the shipped parts, in the main scene's order (later subsystems add theirs).
+  explicit ItemsFixture(const std::vector<engine::Module>& modules = ItemModules(),
+                        const std::vector<std::string>& parts = {"framework.json", "survival.json",
+                                                                 "inventory.json"})
       : ContentFixture(modules),
         registry(*engine.GetServices().Find<inv::InventoryRegistry>()),
         localization(engine.GetServices().Find<engine::localization::Localization>()) {
     if (!types.Find("OpenItemActions")) types.Register<OpenActionStandIn>("OpenItemActions");
     BuildParts(
-        {"framework.json", "survival.json", "inventory.json"},
+        parts,
         [](engine::Scene& s) {
           // The shipped pickup template is made of the world's types; without it the action
           // drops the same pickup built in code.

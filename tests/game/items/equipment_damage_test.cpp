@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "engine/ui/graphics.h"
+#include "game/inventory/item_cells.h"
 #include "items_fixture.h"
 
 namespace Keldara::Testing {
