@@ -11,6 +11,7 @@
 #include "game/framework/models_holder.h"
 #include "game/framework/views_system.h"
 #include "game/inventory/item_action_panel.h"
+#include "game/inventory/item_cells.h"
 #include "game/inventory/item_names.h"
 #include "game/inventory/item_user.h"
 #include "game/inventory/loot_object_settings.h"
@@ -24,16 +25,6 @@ namespace inv = engine::inventory;
 namespace ui = engine::ui;
 
 namespace {
-
-constexpr ui::Color kSlotColor{1.0F, 1.0F, 1.0F, 1.0F};
-constexpr ui::Color kSelectedSlotColor{1.0F, 0.8F, 0.35F, 0.6F};
-constexpr const char* kSlotSprite = "slot";
-constexpr const char* kSelectedSlotSprite = "panel_light";
-
-std::string IconOf(const inv::Item& item) {
-  if (auto sprite = item.GetSprite(ItemAttributes::Icon)) return sprite->name;
-  return item.GetString(ItemAttributes::Icon).value_or("");
-}
 
 std::string Localized(engine::Engine& engine, std::string_view table, const std::string& key) {
   auto* localization = engine.GetServices().Find<engine::localization::Localization>();
@@ -59,30 +50,18 @@ void ItemStacksGrid::SetSelected(int stackIndex) {
   Redraw();
 }
 
-ItemStacksGrid::Cell& ItemStacksGrid::CellAt(std::size_t index) {
-  if (index < cells.size() && cells[index].object) return cells[index];
+inv::ItemViewSlot& ItemStacksGrid::CellAt(std::size_t index) {
+  if (index < cells.size() && cells[index]) return *cells[index];
   if (index >= cells.size()) cells.resize(index + 1);
   const int column = static_cast<int>(index) % std::max(columns, 1);
   const int row = static_cast<int>(index) / std::max(columns, 1);
   const glm::vec2 at{static_cast<float>(column) * (cellSize + spacing),
                      -static_cast<float>(row) * (cellSize + spacing)};
-  Cell& cell = cells[index];
-  ui::Button& button =
-      ui::CreateButton(Object(), "Slot" + std::to_string(index),
-                       ui::RectLayout::At(ui::Anchor::TopLeft, at, {cellSize, cellSize}), "",
-                       kSlotColor, kSlotSprite);
-  cell.object = button.Object().Handle();
-  cell.background = button.Object().GetComponent<ui::Image>();
-  cell.icon = &ui::CreateImage(
-      button.Object(), "Icon",
-      ui::RectLayout::At(ui::Anchor::Center, {}, {cellSize * 0.7F, cellSize * 0.7F}));
-  cell.icon->raycastTarget = false;
-  cell.amount =
-      &ui::CreateText(button.Object(), "Amount",
-                      ui::RectLayout::At(ui::Anchor::BottomRight, {-8, 6}, {cellSize, 34}), "", 28,
-                      ui::TextAlignment::LowerRight);
-  cell.click = button.OnClick().Subscribe([this, index] { Clicked(index); });
-  return cell;
+  inv::ItemViewSlot& slot = BuildItemCell(Object(), "Slot" + std::to_string(index));
+  ui::RectOf(slot.Object()).Set(ui::RectLayout::At(ui::Anchor::TopLeft, at, {cellSize, cellSize}));
+  slot.Bind(this, static_cast<int>(index));
+  cells[index] = slot.Handle<inv::ItemViewSlot>();
+  return slot;
 }
 
 void ItemStacksGrid::Redraw() {
@@ -91,40 +70,34 @@ void ItemStacksGrid::Redraw() {
   if (collection && collection->Limits().maxStacks > 0) {
     count = std::min(room, static_cast<std::size_t>(collection->Limits().maxStacks));
   }
-  const std::vector<inv::ItemStack>* stacks = collection ? &collection->Stacks() : nullptr;
   for (std::size_t i = 0; i < count; ++i) {
-    Cell& cell = CellAt(i);
-    const inv::ItemStack* stack = stacks && i < stacks->size() ? &(*stacks)[i] : nullptr;
-    const bool filled = stack && !stack->IsEmpty();
-    cell.icon->Object().SetActive(filled);
-    if (filled) cell.icon->sprite = IconOf(*stack->item);
-    cell.amount->SetValue(filled && stack->amount > 1 ? std::to_string(stack->amount) : "");
-    const bool picked = filled && static_cast<int>(i) == selected;
-    cell.background->color = picked ? kSelectedSlotColor : kSlotColor;
-    cell.background->sprite = picked ? kSelectedSlotSprite : kSlotSprite;
-    cell.object->SetActive(true);
+    inv::ItemViewSlot& cell = CellAt(i);
+    const inv::ItemInfo info =
+        collection ? collection->GetItemInfoAt(static_cast<int>(i)) : inv::ItemInfo();
+    cell.view->SetValue(info);
+    cell.view->Select(!info.IsEmpty() && static_cast<int>(i) == selected);
+    cell.Object().SetActive(true);
   }
   for (std::size_t i = count; i < cells.size(); ++i) {
-    if (cells[i].object) cells[i].object->SetActive(false);
+    if (cells[i]) cells[i]->Object().SetActive(false);
   }
 }
 
-void ItemStacksGrid::Clicked(std::size_t index) {
+void ItemStacksGrid::SlotClicked(int index) {
   if (!collection) return;
-  const inv::ItemInfo info = collection->GetItemInfoAt(static_cast<int>(index));
+  const inv::ItemInfo info = collection->GetItemInfoAt(index);
   if (info.IsEmpty()) return;
   OnStackClicked.Invoke(info);
 }
 
 std::size_t ItemStacksGrid::ShownSlots() const {
-  return static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [](const Cell& c) {
-    return c.object && c.object->ActiveSelf();
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      cells.begin(), cells.end(), [](const auto& c) { return c && c->Object().ActiveSelf(); }));
 }
 
 std::size_t ItemStacksGrid::FilledSlots() const {
-  return static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [](const Cell& c) {
-    return c.object && c.object->ActiveSelf() && c.icon->Object().ActiveSelf();
+  return static_cast<std::size_t>(std::count_if(cells.begin(), cells.end(), [](const auto& c) {
+    return c && c->Object().ActiveSelf() && !c->Info().IsEmpty();
   }));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/inventory/item_info.h"
+#include "engine/inventory/item_views.h"
 #include "game/framework/controllers.h"
 #include "game/framework/views.h"
 
@@ -34,10 +35,10 @@ namespace Views {
 
 class ItemActionPanelView;
 
-// A collection drawn as a grid of slots, one per stack the collection may hold (its
-// maxStacks, at most the grid's room), filled in stack order with the item's icon and amount.
-// Pressing a filled slot raises OnStackClicked with that stack.
-class ItemStacksGrid : public engine::Component {
+// A collection drawn as a grid of the game's item cells (icon, amount, wear bar...), one per
+// stack the collection may hold (its maxStacks, at most the grid's room), filled in stack
+// order. Pressing a filled slot raises OnStackClicked with that stack.
+class ItemStacksGrid : public engine::Component, public engine::inventory::ItemViewSlotOwner {
  public:
   int columns = 4;
   int rows = 2;
@@ -56,20 +57,14 @@ class ItemStacksGrid : public engine::Component {
 
   engine::Event<const engine::inventory::ItemInfo&> OnStackClicked;
 
+  void SlotClicked(int index) override;
+
  private:
-  struct Cell {
-    engine::Ref<engine::GameObject> object;
-    engine::ui::Image* background = nullptr;
-    engine::ui::Image* icon = nullptr;
-    engine::ui::Text* amount = nullptr;
-    engine::Subscription click;
-  };
-  Cell& CellAt(std::size_t index);
-  void Clicked(std::size_t index);
+  engine::inventory::ItemViewSlot& CellAt(std::size_t index);
 
   engine::inventory::ItemCollection* collection = nullptr;
   engine::Subscription updates;
-  std::vector<Cell> cells;
+  std::vector<engine::Ref<engine::inventory::ItemViewSlot>> cells;
   int selected = -1;
 };
 

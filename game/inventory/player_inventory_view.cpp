@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/view_builder.h"

@@ -4,6 +4,7 @@
 
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "game/inventory/item_cells.h"
 #include "game/inventory/loot_view_model.h"
 #include "game/inventory/loot_window.h"
 #include "items_fixture.h"
@@ -32,7 +33,8 @@ class LootWindow : public Testing::ItemsFixture {
     return *grid.Object().Find("Slot" + std::to_string(index));
   }
   static bool Marked(engine::GameObject& slot) {
-    return slot.GetComponent<engine::ui::Image>()->sprite != "slot";
+    return slot.GetComponent<engine::inventory::ItemView>()->IsSelected() &&
+           slot.Find("Selected")->ActiveSelf();
   }
   // The action panel's button of the action, or null when it is not offered.
   engine::GameObject* ActionButton(Views::LootInventoryView& window, const std::string& label) {
@@ -95,6 +97,24 @@ TEST_F(LootWindow, ShowsTheLootBesideThePlayerMovesAStackAcrossAndClosesClean) {
   EXPECT_EQ(again, window);
   EXPECT_EQ(again->OnClose.ListenerCount(), 1U);
   EXPECT_EQ(again->lootSlots->FilledSlots(), 1U);
+}
+
+TEST_F(LootWindow, ItsCellsShowTheWearOfWhatWearsOnBothSides) {
+  const inv::ItemInfo sword = Chest().MainCollection().AddItem(Def("Sword"), 1);
+  ASSERT_TRUE(sword.item->SetFloatOverride("Durability", 50));  // of 200
+  Chest().MainCollection().AddItem(Def("Wood"), 5);
+  Give("Hatchet", 1);
+  Views::LootInventoryView* window = Open(Chest(), chestSettings);
+  ASSERT_NE(window, nullptr);
+  const auto bar = [&](Views::ItemStacksGrid& grid, int index) {
+    return Slot(grid, index).GetComponent<Views::DurabilityItemView>();
+  };
+  ASSERT_NE(bar(*window->lootSlots, 0), nullptr);
+  EXPECT_TRUE(bar(*window->lootSlots, 0)->IsShown());
+  EXPECT_FLOAT_EQ(bar(*window->lootSlots, 0)->Fill(), 0.25F);
+  EXPECT_FALSE(bar(*window->lootSlots, 1)->IsShown());  // wood
+  EXPECT_TRUE(bar(*window->playerSlots, 0)->IsShown());
+  EXPECT_FLOAT_EQ(bar(*window->playerSlots, 0)->Fill(), 1);
 }
 
 TEST_F(LootWindow, TakeAllLeavesWhatDoesNotFitAndItsButtonFollowsTheLoot) {
