@@ -93,6 +93,12 @@ Target* EnemyAttackBase::OwnTarget() const {
   return FindTarget(Object());
 }
 
+bool EnemyAttackBase::Dead() const {
+  const Target* own = OwnTarget();
+  const IHealth* health = own ? own->Health() : nullptr;
+  return health && health->IsEmpty();
+}
+
 bool EnemyAttackBase::CatAttackTarget() const {
   engine::GameObject* target = TargetObject();
   if (!target || !attackRange) return false;
@@ -102,7 +108,7 @@ bool EnemyAttackBase::CatAttackTarget() const {
 }
 
 void EnemyMeleeAttack::AttackTarget() {
-  if (Stunned() || !CatAttackTarget()) return;
+  if (Stunned() || Dead() || !CatAttackTarget()) return;
   Target* target = FindTarget(*TargetObject());
   IDamageable* damageable = target ? target->Damageable() : nullptr;
   if (!damageable) return;
@@ -129,7 +135,7 @@ glm::vec3 EnemyProjectileAttack::AimPoint(engine::GameObject& target) const {
 }
 
 void EnemyProjectileAttack::AttackTarget() {
-  if (Stunned() || !CatAttackTarget()) return;
+  if (Stunned() || Dead() || !CatAttackTarget()) return;
   engine::GameObject* target = TargetObject();
   const glm::vec3 velocity = GetVelocity(target);
   Projectile* projectile = LaunchProjectile(Object().GetScene(), projectileTemplate, &Object(),

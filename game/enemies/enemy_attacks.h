@@ -67,12 +67,14 @@ class EnemyAttackBase : public engine::Component {
   float attack = 5;
 
   // At the strike's moment of impact (the attack clip's "OnEnemyAttack" event, or the
-  // tree's attack task when there is no animator). A stunned enemy lands nothing.
+  // tree's attack task when there is no animator). A stunned or dead enemy lands nothing.
   virtual void AttackTarget() = 0;
   // A target is set and within "AttackRange"; false when the tree lacks either variable.
   virtual bool CatAttackTarget() const;
   // While the tree's "Stuned" is set: a swing under way when the stun came lands nothing.
   bool Stunned() const { return stuned && stuned->Value(); }
+  // Its health is empty: the clip of a swing begun before death plays out, its blow does not.
+  bool Dead() const;
   int Strikes() const { return strikes; }
 
  protected:

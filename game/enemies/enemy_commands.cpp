@@ -86,8 +86,17 @@ CommandReply Spawn(engine::Engine& engine, const engine::ConsoleCommands::Args& 
   return CommandReply::Line(Json{{"id", enemy->Path()}}.dump());
 }
 
-CommandReply List(engine::Engine& engine, const engine::ConsoleCommands::Args& /*args*/) {
+CommandReply List(engine::Engine& engine, const engine::ConsoleCommands::Args& args) {
   Json all = Json::array();
+  // Named ones only, in the order named: a script follows a few among the island's many.
+  if (!args.empty()) {
+    for (const std::string& id : args) {
+      engine::GameObject* enemy = FindEnemy(engine, id);
+      if (!enemy) return CommandReply::Fail("enemies: there is no enemy \"" + id + "\"");
+      all.push_back(EnemyJson(*enemy));
+    }
+    return CommandReply::Line(all.dump());
+  }
   if (engine::GameObject* root = EnemiesRoot(engine)) {
     for (engine::GameObject* child : root->Children()) {
       if (child->ActiveInHierarchy() && child->GetComponent<EnemyDamageable>()) {
@@ -122,7 +131,7 @@ CommandReply TreeOf(engine::Engine& engine, const engine::ConsoleCommands::Args&
 
 void RegisterEnemyCommands(engine::ConsoleCommands& commands) {
   commands.Register("spawn", "spawn KIND X Y Z", 4, 4, Spawn);
-  commands.Register("enemies", "enemies", 0, 0, List);
+  commands.Register("enemies", "enemies [ID...]", 0, 16, List);
   commands.Register("kill", "kill ID", 1, 1, Kill);
   commands.Register("tree", "tree ID", 1, 1, TreeOf);
 }

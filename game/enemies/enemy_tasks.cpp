@@ -376,11 +376,15 @@ class PatrolArea final : public bt::MovementTask {
     // A patrol that starts again counts its waypoints from zero.
     waypointsReached_ = 0;
     hasWaypoint_ = false;
+    reached_ = false;
     waypointReachedTime_ = -1;
   }
   Status UpdateMovement(bt::IMover& /*mover*/) override {
     if (!hasWaypoint_) NextWaypoint();
-    if (!HasArrived()) return Status::Running;
+    // Arrived once is arrived for the pause: an agent that ran on past the waypoint while
+    // braking stands off it, and would otherwise wait there for ever.
+    if (!reached_ && !HasArrived()) return Status::Running;
+    reached_ = true;
     if (!patrolForever_.Get()) {
       // Succeeds on reaching the count, so a count of 0 (or less) patrols on.
       if (waypointsReached_ < std::numeric_limits<int>::max()) ++waypointsReached_;
@@ -400,6 +404,7 @@ class PatrolArea final : public bt::MovementTask {
     const glm::vec3 centre = centreObject ? centreObject->GetTransform().Position() : startPoint_;
     waypoint_ = ChooseWaypoint(*Self(), GetRandom(), centre, areaRadius_.Get(), false);
     hasWaypoint_ = true;
+    reached_ = false;
     SetDestination(waypoint_);
   }
 
@@ -410,6 +415,7 @@ class PatrolArea final : public bt::MovementTask {
   Shared<float> areaRadius_{10.0F};
   glm::vec3 waypoint_{0.0F};
   bool hasWaypoint_ = false;
+  bool reached_ = false;  // the current waypoint
   double waypointReachedTime_ = -1;
   int waypointsReached_ = 0;
   glm::vec3 startPoint_{0.0F};

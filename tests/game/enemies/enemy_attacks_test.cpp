@@ -95,7 +95,7 @@ TEST_F(AttackTest, AMeleeStrikeLandsWithinRangeOnlyAndNeedsATarget) {
   EXPECT_FALSE(blind->CatAttackTarget());  // no "AttackRange"
 }
 
-TEST_F(AttackTest, AStunLandingMidSwingCancelsTheBlow) {
+TEST_F(AttackTest, AStunOrDeathMidSwingCancelsTheBlow) {
   AddTree("swinger", R"({"variables": {"TargetObject": {"type": "object"},
       "AttackRange": {"type": "float", "value": 2}, "Stuned": {"type": "bool"}},
       "root": {"task": "Wait", "duration": 100}})");
@@ -109,7 +109,18 @@ TEST_F(AttackTest, AStunLandingMidSwingCancelsTheBlow) {
                     {"from": "Idle", "to": "Attack", "conditions": [{"parameter": "Attack"}]},
                     {"from": "Attack", "to": "Idle", "exitTime": 1}]}]})"),
                                                                           "Wolf");
-  for (const bool stunned : {false, true}) {
+  enum class Befalls { Nothing, Stun, Death };
+  struct Case {
+    const char* what;
+    Befalls befalls;
+    float boarHealth;
+  };
+  const Case cases[] = {
+      {"the blow lands", Befalls::Nothing, 90},
+      {"stunned mid-swing", Befalls::Stun, 100},
+      {"killed mid-swing", Befalls::Death, 100},
+  };
+  for (const Case& c : cases) {
     engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, {0, 0, 0}, "swinger");
     wolf->AddComponent<engine::animation::Animator>()->SetController(controller);
     wolf->AddComponent<EnemyMeleeAttack>()->attack = 10;
@@ -118,9 +129,10 @@ TEST_F(AttackTest, AStunLandingMidSwingCancelsTheBlow) {
         "TargetObject", boar->Handle());
     wolf->GetComponent<engine::animation::Animator>()->SetTrigger("Attack");
     Seconds(0.2);  // the swing is under way
-    if (stunned) RenewEffect<Stun>(*wolf).StartStun(2);
+    if (c.befalls == Befalls::Stun) RenewEffect<Stun>(*wolf).StartStun(2);
+    if (c.befalls == Befalls::Death) wolf->GetComponent<EnemyHealth>()->SetHealth(0);
     Seconds(0.5);  // past its moment of impact
-    EXPECT_EQ(boar->GetComponent<EnemyHealth>()->Health(), stunned ? 100 : 90) << stunned;
+    EXPECT_EQ(boar->GetComponent<EnemyHealth>()->Health(), c.boarHealth) << c.what;
     scene->DestroyImmediate(wolf);
     scene->DestroyImmediate(boar);
   }

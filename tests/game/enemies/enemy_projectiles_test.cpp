@@ -153,6 +153,18 @@ TEST_F(EnemyProjectileTest, AMageBoltHurtsAndFreezesItsTarget) {
   EXPECT_EQ(modificator->MultiplierCount(), 1);
 }
 
+TEST_F(EnemyProjectileTest, ADeadShooterLaunchesNothing) {
+  PoolProjectile("FrostBolt", true);
+  auto* mage = Shooter<EnemyMagicAttack>();
+  mage->projectileTemplate = "FrostBolt";
+  // Its cast's moment of impact comes after it died (the clip plays out).
+  mage->Object().GetComponent<EnemyHealth>()->SetHealth(0);
+  mage->AttackTarget();
+  EXPECT_EQ(Flying("FrostBolt"), nullptr);
+  EXPECT_EQ(pool->Pooled("FrostBolt"), 1U);
+  EXPECT_EQ(mage->Strikes(), 0);
+}
+
 TEST_F(EnemyProjectileTest, HitsThatDealNothingAreHeardAllTheSame) {
   // A wall between the archer and the boar: nothing damageable there.
   engine::GameObject* wall = scene->CreateObject("Wall");

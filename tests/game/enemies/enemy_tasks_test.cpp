@@ -3,9 +3,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <string>
+#include <vector>
 
 #include "engine/behavior/behavior_tree.h"
 #include "engine/content/content_error.h"
+#include "engine/physics/collider.h"
 #include "game/enemies/ai_glue.h"
 #include "tests/game/enemies/enemies_fixture.h"
 
@@ -152,6 +154,259 @@ TEST_F(EnemyTasksTest, PatrolSucceedsOnReachingItsCountAndACountOfZeroPatrolsOn)
     if (!c.done) {
       EXPECT_GT(glm::distance(farthest, kInRoom), 0.5F);  // it did walk from waypoint to waypoint
       EXPECT_EQ(Running(wolf), "PatrolArea");
+    }
+    scene->DestroyImmediate(wolf);
+  }
+}
+
+TEST_F(EnemyTasksTest, MoveToPointInAreaFailsWhenItsTimeRunsOutBeforeItArrives) {
+  AddTree("errand", R"({"variables": {"Centre": {"type": "object"}, "Time": {"type": "float"},
+      "Result": {"type": "int"}}, "repeat": false,
+      "root": {"task": "Selector", "children": [
+        {"task": "Sequence", "children": [
+          {"task": "MoveToPointInArea", "areaCenter": {"variable": "Centre"}, "areaRadius": 1,
+           "speed": 1, "runSpeed": 8, "timeForReachPoint": {"variable": "Time"}},
+          {"task": "SetVariable", "variable": "Result", "value": 1}]},
+        {"task": "SetVariable", "variable": "Result", "value": -1}]}})");
+  // Its point lies past the room's gap, some 16 m off; it starts in its own area, so it walks
+  // there at 1 m/s (its run speed would take two seconds).
+  struct Case {
+    float timeForReachPoint;
+    int result;
+  };
+  for (const Case c : {Case{10, -1}, Case{30, 1}}) {
+    engine::GameObject* centre = scene->CreateObject("Centre");
+    centre->GetTransform().SetPosition(kOutside);
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "errand");
+    Vars(wolf).SetValue("Centre", centre->Handle());
+    Vars(wolf).SetValue("Time", c.timeForReachPoint);
+    double elapsed = 0;
+    while (Vars(wolf).Value<int>("Result") == 0 && elapsed < 40) {
+      Seconds(1.0 / 60);
+      elapsed += 1.0 / 60;
+    }
+    EXPECT_EQ(Vars(wolf).Value<int>("Result"), c.result) << c.timeForReachPoint;
+    const float left = glm::distance(wolf->GetTransform().Position(), kOutside);
+    if (c.result < 0) {
+      EXPECT_NEAR(elapsed, 10, 0.1);
+      EXPECT_GT(left, 4);  // still on its way
+    } else {
+      EXPECT_GT(elapsed, 12);  // it walked
+      EXPECT_LT(left, 1.5F);
+    }
+    scene->DestroyImmediate(wolf);
+    scene->DestroyImmediate(centre);
+  }
+}
+
+TEST_F(EnemyTasksTest, CompareRelationAsksTheOwnGroupsAttitudeTowardTheTargets) {
+  // Wolves are neutral toward trolls, which stay aggressive toward wolves.
+  holder->aiTargetGroupsModel->allGroupsRelations = {
+      {GroupID::Wolves, {{GroupID::Trolls, Relation::Neutral}}}};
+  holder->aiTargetGroupsModel->CreateRelationsMatrix();
+  for (const char* relation : {"Friendly", "Neutral", "Aggressive"}) {
+    AddTree(relation, std::string(R"({"variables": {"Other": {"type": "Target"},
+        "Yes": {"type": "bool"}},
+        "root": {"task": "Selector", "children": [
+          {"task": "Sequence", "children": [
+            {"task": "CompareRelation", "target": {"variable": "Other"}, "compareTo": ")") +
+                          relation + R"("},
+            {"task": "SetVariable", "variable": "Yes", "value": true}]},
+          {"task": "SetVariable", "variable": "Yes", "value": false}]}})");
+  }
+  Target* wolf = Enemy("Brother", GroupID::Wolves, kInRoom)->GetComponent<TargetEnemy>();
+  Target* boar = Enemy("Boar", GroupID::Boars, kInRoom)->GetComponent<TargetEnemy>();
+  Target* troll = Enemy("Troll", GroupID::Trolls, kInRoom)->GetComponent<TargetEnemy>();
+  struct Case {
+    GroupID own;
+    const char* compareTo;
+    Target* other;
+    bool yes;
+  };
+  const Case cases[] = {
+      {GroupID::Wolves, "Friendly", wolf, true},
+      {GroupID::Wolves, "Aggressive", wolf, false},
+      {GroupID::Wolves, "Aggressive", boar, true},
+      {GroupID::Wolves, "Friendly", boar, false},
+      {GroupID::Wolves, "Neutral", troll, true},
+      {GroupID::Wolves, "Aggressive", troll, false},
+      {GroupID::Trolls, "Aggressive", wolf, true},
+      {GroupID::Trolls, "Neutral", wolf, false},
+      {GroupID::Wolves, "Friendly", nullptr, false},
+      {GroupID::Wolves, "Aggressive", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* self = Enemy("Self", c.own, kInRoom, c.compareTo);
+    Vars(self).SetValue("Yes", !c.yes);
+    Vars(self).SetValue("Other", TargetRef(c.other));
+    Seconds(0.05);
+    EXPECT_EQ(Vars(self).Value<bool>("Yes"), c.yes)
+        << engine::EnumName(c.own) << " " << c.compareTo << " "
+        << (c.other ? c.other->Object().Name() : "nobody");
+    scene->DestroyImmediate(self);
+  }
+}
+
+TEST_F(EnemyTasksTest, PlaySoundPlaysTheEnemysOwnSoundOrWarnsThatItHasNone) {
+  AddTree("growl", R"({"variables": {"Done": {"type": "bool"}}, "repeat": false,
+      "root": {"task": "Sequence", "children": [
+        {"task": "PlaySound", "enemySoundID": "Threat"},
+        {"task": "SetVariable", "variable": "Done", "value": true}]}})");
+  enum class Sound { None, OnItself, BelowIt };
+  struct Case {
+    const char* what;
+    Sound sound;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"no EnemySound", Sound::None, true},
+      {"its own", Sound::OnItself, false},
+      {"on a part of its body", Sound::BelowIt, false},
+  };
+  for (const Case& c : cases) {
+    engine.GetLog().Clear();
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "growl");
+    EnemySound* sound = nullptr;
+    if (c.sound != Sound::None) {
+      engine::GameObject* host =
+          c.sound == Sound::OnItself ? wolf : scene->CreateObject("Head", wolf);
+      sound = host->AddComponent<EnemySound>();
+      sound->enemySounds = {{EnemySoundID::Threat, "enemyThreat"}};
+    }
+    Seconds(0.1);
+    EXPECT_TRUE(Vars(wolf).Value<bool>("Done")) << c.what;  // it never stops the tree
+    EXPECT_EQ(Log().Has(engine::LogLevel::Warning, "EnemySound is not found"), c.warned) << c.what;
+    if (sound) {
+      EXPECT_EQ(sound->Played(), 1) << c.what;
+      EXPECT_EQ(sound->LastPlayed(), EnemySoundID::Threat) << c.what;
+    }
+    scene->DestroyImmediate(wolf);
+  }
+}
+
+TEST_F(EnemyTasksTest, AWallOnTheSightLayersHidesThePrey) {
+  constexpr int kSightLayer = 12;
+  AddTree("sight", R"({"variables": {"Seen": {"type": "object"}, "Sight": {"type": "bool"},
+      "Yes": {"type": "bool"}},
+      "root": {"task": "Selector", "children": [
+        {"task": "Sequence", "children": [
+          {"task": "EnemiesWithinDistance", "magnitude": 8, "lineOfSight": {"variable": "Sight"},
+           "sightObstaclesLayerMask": 4096, "offset": [0, 1, 0], "targetOffset": [0, 1, 0],
+           "currentTargetObject": {"variable": "Seen"}},
+          {"task": "SetVariable", "variable": "Yes", "value": true}]},
+        {"task": "SetVariable", "variable": "Yes", "value": false}]}})");
+  struct Case {
+    const char* what;
+    int wallLayer;  // -1: no wall
+    bool lineOfSight;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"nothing between", -1, true, true},
+      {"a wall on the sight layers", kSightLayer, true, false},
+      {"the same wall, sight not asked for", kSightLayer, false, true},
+      {"a wall on another layer", engine::physics::kDefaultLayer, true, true},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* wall = nullptr;
+    if (c.wallLayer >= 0) {
+      wall = scene->CreateObject("Wall");
+      wall->SetLayer(c.wallLayer);
+      wall->GetTransform().SetPosition(kInRoom + glm::vec3(0, 1.5F, -2.5F));
+      wall->AddComponent<engine::physics::BoxCollider>()->SetSize({4, 3, 0.3F});
+    }
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "sight");
+    engine::GameObject* boar = Enemy("Boar", GroupID::Boars, kInRoom + glm::vec3(0, 0, -5));
+    Vars(wolf).SetValue("Sight", c.lineOfSight);
+    Seconds(0.05);
+    EXPECT_EQ(Vars(wolf).Value<bool>("Yes"), c.seen) << c.what;
+    EXPECT_EQ(Vars(wolf).Value<engine::Ref<engine::GameObject>>("Seen").Get(),
+              c.seen ? boar : nullptr)
+        << c.what;
+    scene->DestroyImmediate(wolf);
+    scene->DestroyImmediate(boar);
+    if (wall) scene->DestroyImmediate(wall);
+  }
+}
+
+TEST_F(EnemyTasksTest, APatrolStandsAtEachWaypointForItsPause) {
+  AddTree("rounds", R"({"variables": {"Pause": {"type": "float"}, "Speed": {"type": "float"}},
+      "root": {"task": "PatrolArea", "areaRadius": 4, "speed": {"variable": "Speed"},
+               "patrolForever": true, "waypointPauseDuration": {"variable": "Pause"}}})");
+  constexpr double kFrame = 1.0 / 60;
+  struct Case {
+    const char* what;
+    float pause;
+    float speed;
+    float acceleration;
+  };
+  const Case cases[] = {
+      {"no pause", 0, 2, 20},
+      {"a pause", 1.5F, 2, 20},
+      // It runs past each waypoint by most of a metre before it has braked to a stand.
+      {"a pause, braking late", 1.5F, 6, 8},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "rounds");
+    Vars(wolf).SetValue("Pause", c.pause);
+    Vars(wolf).SetValue("Speed", c.speed);
+    auto* agent = wolf->GetComponent<engine::navigation::NavMeshAgent>();
+    agent->acceleration = c.acceleration;
+    // How long after reaching each waypoint it left it; it leaves none before reaching it.
+    std::vector<double> stayed;
+    glm::vec3 waypoint = agent->Destination();
+    double reachedAt = -1;
+    for (double t = 0; t < 30 && stayed.size() < 3; t += kFrame) {
+      Seconds(kFrame);
+      const bool there = glm::distance(wolf->GetTransform().Position(), waypoint) < 0.3F;
+      if (agent->Destination() != waypoint) {
+        if (t > 0) {
+          EXPECT_TRUE(there || reachedAt >= 0) << c.what << ": left a waypoint short of it";
+          stayed.push_back(reachedAt >= 0 ? t - reachedAt : 0);
+        }
+        waypoint = agent->Destination();
+        reachedAt = -1;
+      } else if (there && reachedAt < 0) {
+        reachedAt = t;
+      }
+    }
+    ASSERT_EQ(stayed.size(), 3U) << c.what;
+    for (const double s : stayed) {
+      EXPECT_GE(s, c.pause - 2 * kFrame) << c.what;
+      EXPECT_LT(s, c.pause + 0.25) << c.what;
+    }
+    scene->DestroyImmediate(wolf);
+  }
+}
+
+TEST_F(EnemyTasksTest, APausedPatrolCountsTheUpdatesItStandsTowardItsWaypoints) {
+  AddTree("count", R"({"variables": {"Pause": {"type": "float"}, "Done": {"type": "bool"}},
+      "repeat": false,
+      "root": {"task": "Sequence", "children": [
+        {"task": "PatrolArea", "areaRadius": 3, "speed": 6, "patrolWaypointsCount": 3,
+         "waypointPauseDuration": {"variable": "Pause"}},
+        {"task": "SetVariable", "variable": "Done", "value": true}]}})");
+  // Without a pause it walks to three waypoints; with one, every update it stands arrived
+  // counts, so it is done at its first waypoint long before the pause is out.
+  struct Case {
+    float pause;
+    int waypoints;
+  };
+  for (const Case c : {Case{0, 3}, Case{5, 1}}) {
+    engine::GameObject* wolf = Enemy("Wolf", GroupID::Wolves, kInRoom, "count");
+    Vars(wolf).SetValue("Pause", c.pause);
+    const auto* agent = wolf->GetComponent<engine::navigation::NavMeshAgent>();
+    std::vector<glm::vec3> waypoints;
+    double t = 0;
+    for (; t < 20 && !Vars(wolf).Value<bool>("Done"); t += 1.0 / 60) {
+      Seconds(1.0 / 60);
+      if (waypoints.empty() || waypoints.back() != agent->Destination())
+        waypoints.push_back(agent->Destination());
+    }
+    EXPECT_TRUE(Vars(wolf).Value<bool>("Done")) << c.pause;
+    EXPECT_EQ(waypoints.size(), std::size_t(c.waypoints)) << c.pause;
+    if (c.pause > 0) {
+      EXPECT_LT(t, c.pause);
     }
     scene->DestroyImmediate(wolf);
   }
