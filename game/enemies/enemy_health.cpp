@@ -28,9 +28,10 @@ namespace {
 template <typename T>
 void CollectBelow(engine::GameObject& object, std::vector<T*>& out) {
   // Children are switched on after their parent, so their own switch is what counts here.
-  for (T* c : object.GetComponents<T>()) {
-    if (c->IsEnabled() && object.ActiveSelf()) out.push_back(c);
-  }
+  object.ForEachComponent([&](engine::Component& component) {
+    auto* c = dynamic_cast<T*>(&component);
+    if (c && c->IsEnabled() && object.ActiveSelf()) out.push_back(c);
+  });
   for (engine::GameObject* child : object.Children()) CollectBelow(*child, out);
 }
 
@@ -129,9 +130,9 @@ void EnemyDamageable::OnEnabled() {
 void EnemyDamageable::OnDisabled() {
   mediatorHits.Clear();
   // Looked up afresh: a body being destroyed has let go of its children already.
-  std::vector<DamageMediator*> mediators;
-  CollectBelow(Object(), mediators);
-  for (DamageMediator* m : mediators) m->SetOwner(nullptr);
+  leaving.clear();
+  CollectBelow(Object(), leaving);
+  for (DamageMediator* m : leaving) m->SetOwner(nullptr);
   onDeactivate.Invoke(this);
 }
 

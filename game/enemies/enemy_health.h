@@ -152,7 +152,8 @@ class EnemyDamageable : public engine::Component, public IDamageable, public IOu
   EnemySound* enemySound = nullptr;
   std::vector<DamageMediator*> damageMediators;
   std::vector<engine::Visual*> renderers;
-  bool damageTaken = false;  // a hit box delivered a hit in this physics step
+  std::vector<DamageMediator*> leaving;  // kept: a pooled body goes and comes often
+  bool damageTaken = false;              // a hit box delivered a hit in this physics step
   engine::Subscriptions mediatorHits;
   engine::Event<IOutlineTarget*> onDeactivate;
 };
