@@ -185,10 +185,15 @@ void ActivateHotbarViewController::OnEnabled() {
   engine::Action<> hidden([this] { ShowHotbar(nullptr); });
   views->OnEndShow().AddListener(ViewConfigID::PlayerInventory, shown);
   views->OnEndHide().AddListener(ViewConfigID::PlayerInventory, hidden);
-  subscriptions += engine::Subscription(
-      [views, shown] { views->OnEndShow().RemoveListener(ViewConfigID::PlayerInventory, shown); });
-  subscriptions += engine::Subscription([views, hidden] {
-    views->OnEndHide().RemoveListener(ViewConfigID::PlayerInventory, hidden);
+  // The views system may go first when the scene is torn down: a handle, not a pointer.
+  const engine::Ref<ViewsSystem> system = views->Handle<ViewsSystem>();
+  subscriptions += engine::Subscription([system, shown] {
+    if (ViewsSystem* v = system.Get())
+      v->OnEndShow().RemoveListener(ViewConfigID::PlayerInventory, shown);
+  });
+  subscriptions += engine::Subscription([system, hidden] {
+    if (ViewsSystem* v = system.Get())
+      v->OnEndHide().RemoveListener(ViewConfigID::PlayerInventory, hidden);
   });
   routine = StartRoutine(ShowNextFrame());
 }
