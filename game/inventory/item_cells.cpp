@@ -199,6 +199,7 @@ std::vector<inv::ItemViewSlot*> BuildItemGrid(engine::GameObject& grid, int coun
   layout->constraint = ui::GridConstraint::FixedColumnCount;
   layout->constraintCount = std::max(1, columns);
   std::vector<inv::ItemViewSlot*> slots;
+  slots.reserve(static_cast<std::size_t>(std::max(0, count)));
   for (int i = 0; i < count; ++i) slots.push_back(&BuildItemCell(grid, "Slot" + std::to_string(i)));
   return slots;
 }
